@@ -1,0 +1,79 @@
+#include <QApplication>
+#include <QWidget>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "app/mode.h"
+#include "dialog/screenconfig.h"
+#include "platform/executable_path.h"
+#include "platform/lock_file.h"
+#include "platform/termination.h"
+#include "saver/hauptwin.h"
+#include "settings/base_path.h"
+
+namespace {
+
+// The lock held for this run, so that a fatal platform error can still remove it.
+LockFile* g_lock = nullptr;
+
+void ReportIoError(const char* action, const std::string& path, const std::string& reason) {
+  std::fprintf(stderr, "dualclock: cannot %s lock file %s: %s\n", action, path.c_str(),
+               reason.c_str());
+}
+
+// Qt ends the process on a fatal error (no display, for one); the lock file goes first.
+void OnQtMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  std::fprintf(stderr, "dualclock: %s\n", qPrintable(message));
+  if (type == QtFatalMsg) {
+    if (g_lock != nullptr) g_lock->Release();
+    std::_Exit(1);
+  }
+}
+
+int RunWindow(Mode mode, int& argc, char** argv) {
+  QApplication app(argc, argv);
+  app.setApplicationDisplayName(QString());
+  std::unique_ptr<QWidget> window;
+  if (mode == Mode::ShowSaver) {
+    window = std::make_unique<THauptwin>();
+  } else {
+    window = std::make_unique<Tscreenconfig>();
+  }
+  TerminationNotifier termination(&app);
+  QObject::connect(&termination, &TerminationNotifier::terminationRequested, window.get(),
+                   [&window] { window->close(); });
+  window->show();
+  return app.exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  InstallTerminationHandlers();
+  BasePath = MakeBasePath(ExecutablePath(argc > 0 ? argv[0] : nullptr));
+
+  LockFile lock;
+  switch (lock.Acquire(BasePath)) {
+    case LockFile::Result::HeldByOther:
+      return 0;
+    case LockFile::Result::Error:
+      ReportIoError("create", BasePath, lock.ErrorText());
+      return 1;
+    case LockFile::Result::Acquired:
+      break;
+  }
+  g_lock = &lock;
+  qInstallMessageHandler(OnQtMessage);
+
+  const Mode mode = SelectMode(argc > 1 ? argv[1] : "");
+  if (mode != Mode::None && !TerminationRequested()) RunWindow(mode, argc, argv);
+
+  qInstallMessageHandler(nullptr);
+  g_lock = nullptr;
+  if (!lock.Release()) {
+    ReportIoError("remove", BasePath, lock.ErrorText());
+    return 1;
+  }
+  return 0;
+}

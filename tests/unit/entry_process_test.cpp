@@ -1,0 +1,99 @@
+// Runs the built program, copied into a fresh folder, as a screen-saver host would.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class EntryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    Install("dualclock");
+  }
+  void Install(const char* name) {
+    exe_ = dir_.filePath(name);
+    fs::copy_file(DUALCLOCK_EXE, exe_.toStdString(), fs::copy_options::overwrite_existing);
+  }
+  std::string InDir(const char* name) const { return dir_.filePath(name).toStdString(); }
+
+  struct Run {
+    int exitCode = -1;
+    QString stdErr;
+  };
+  Run Start(const QStringList& args) const {
+    QProcess process;
+    process.setProgram(exe_);
+    process.setArguments(args);
+    process.setWorkingDirectory(dir_.path());
+    process.start();
+    EXPECT_TRUE(process.waitForFinished(20000)) << "still running";
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardError())};
+  }
+
+  QTemporaryDir dir_;
+  QString exe_;
+};
+
+TEST_F(EntryTest, WithoutAKnownSwitchItLeavesNoLockFileAndExitsZero) {
+  for (const QStringList& args : {QStringList{}, {"/p", "1234"}, {"/S:123"}, {"/x"}}) {
+    const Run run = Start(args);
+    EXPECT_EQ(run.exitCode, 0) << args.join(' ').toStdString();
+    EXPECT_TRUE(run.stdErr.isEmpty()) << run.stdErr.toStdString();
+    EXPECT_FALSE(fs::exists(InDir("dualclock.in1")));
+  }
+}
+
+TEST_F(EntryTest, ALockHeldByARunningInstanceEndsASecondStartUntouched) {
+  const std::string lock = InDir("dualclock.in1");
+  std::ofstream(lock) << "held";
+  const int fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  for (const QStringList& args : {QStringList{}, {"/S"}, {"/c"}}) {
+    const Run run = Start(args);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.stdErr.isEmpty()) << run.stdErr.toStdString();
+  }
+  ::close(fd);
+  std::ifstream in(lock);
+  std::string content;
+  std::getline(in, content);
+  EXPECT_EQ(content, "held");
+}
+
+TEST_F(EntryTest, AStaleLockFileIsTakenOver) {
+  std::ofstream(InDir("dualclock.in1")) << "";
+  EXPECT_EQ(Start({}).exitCode, 0);
+  EXPECT_FALSE(fs::exists(InDir("dualclock.in1")));
+}
+
+TEST_F(EntryTest, TheLockFileIsNamedAfterTheExecutablesOwnName) {
+  Install("clock.scr");
+  std::ofstream(InDir("clock.in1")) << "";  // proves the name by being taken over
+  EXPECT_EQ(Start({}).exitCode, 0);
+  EXPECT_FALSE(fs::exists(InDir("clock.in1")));
+}
+
+TEST_F(EntryTest, ALockFileThatCannotBeCreatedIsReportedWithStatusOne) {
+  fs::create_directory(InDir("dualclock.in1"));
+  const Run run = Start({"/S"});
+  EXPECT_EQ(run.exitCode, 1);
+  const QStringList lines = run.stdErr.trimmed().split('\n');
+  ASSERT_EQ(lines.size(), 1) << run.stdErr.toStdString();
+  EXPECT_TRUE(lines[0].contains(QString::fromStdString(InDir("dualclock.in1"))))
+      << lines[0].toStdString();
+  EXPECT_TRUE(lines[0].contains("Is a directory")) << lines[0].toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+#include "time/opdate.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+namespace {
+
+constexpr TDaySeconds Hms(int h, int m, int s) {
+  return h * 3600 + m * 60 + s;
+}
+
+struct PackCase {
+  int h, m, s;
+  TDaySeconds expected;
+};
+
+TEST(PackDaySeconds, ReducesHoursAndWrapsTheSum) {
+  const PackCase cases[] = {
+      {25, 0, 0, Hms(1, 0, 0)},      {23, 59, 59, Hms(23, 59, 59)},  {23, 60, 0, 0},
+      {0, 255, 255, Hms(4, 19, 15)}, {23, 255, 255, Hms(3, 19, 15)}, {0, 0, 0, 0},
+      {255, 0, 0, Hms(15, 0, 0)},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PackDaySeconds(c.h, c.m, c.s), c.expected) << c.h << ":" << c.m << ":" << c.s;
+  }
+}
+
+TEST(UnpackDaySeconds, GivesBackThePartsOfValidTimes) {
+  const int cases[][3] = {{0, 0, 0}, {23, 59, 59}, {12, 34, 56}, {0, 0, 59}, {1, 0, 0}};
+  for (const auto& c : cases) {
+    std::uint8_t h = 99, m = 99, s = 99;
+    UnpackDaySeconds(Hms(c[0], c[1], c[2]), h, m, s);
+    EXPECT_EQ(h, c[0]);
+    EXPECT_EQ(m, c[1]);
+    EXPECT_EQ(s, c[2]);
+  }
+}
+
+TEST(DaySecondsArithmetic, WrapsAtMidnightBothWays) {
+  EXPECT_EQ(AddToDaySeconds(Hms(23, 53, 20), 1, 0, 0), Hms(0, 53, 20));
+  EXPECT_EQ(AddToDaySeconds(Hms(23, 59, 59), 0, 0, 1), 0);
+  EXPECT_EQ(SubtractFromDaySeconds(Hms(0, 30, 0), 1, 0, 0), Hms(23, 30, 0));
+  EXPECT_EQ(SubtractFromDaySeconds(Hms(0, 30, 0), 25, 0, 0), Hms(23, 30, 0));
+  EXPECT_EQ(SubtractFromDaySeconds(0, 0, 0, 1), Hms(23, 59, 59));
+  EXPECT_EQ(SubtractFromDaySeconds(Hms(5, 0, 0), 5, 0, 0), 0);
+}
+
+class FaceTimeTest : public ::testing::Test {
+ protected:
+  static ClockParts Reading() { return reading_; }
+  void SetUp() override {
+    saved_local_ = LocalOffsetHours;
+    saved_utc_ = UtcOffsetHours;
+    SetClockSource(&FaceTimeTest::Reading);
+  }
+  void TearDown() override {
+    SetClockSource(nullptr);
+    LocalOffsetHours = saved_local_;
+    UtcOffsetHours = saved_utc_;
+  }
+  static inline ClockParts reading_{0, 30, 0, 0};
+  std::int32_t saved_local_ = 0, saved_utc_ = 0;
+};
+
+TEST_F(FaceTimeTest, OffsetsShiftTheClockByTheirLowEightBitsModuloADay) {
+  reading_ = {0, 30, 0, 0};
+  const struct {
+    std::int32_t offset;
+    TDaySeconds expected;
+  } cases[] = {
+      {-1, Hms(23, 30, 0)},       {0, Hms(0, 30, 0)},          {24, Hms(0, 30, 0)},
+      {99, Hms(3, 30, 0)},        {-9, Hms(15, 30, 0)},        {256, Hms(0, 30, 0)},
+      {-256, Hms(0, 30, 0)},      {300, Hms(20, 30, 0)},       {-300, Hms(4, 30, 0)},
+      {255, Hms(15, 30, 0)},      {-255, Hms(9, 30, 0)},       {257, Hms(1, 30, 0)},
+      {INT32_MIN, Hms(0, 30, 0)}, {INT32_MAX, Hms(15, 30, 0)},
+  };
+  for (const auto& c : cases) {
+    LocalOffsetHours = c.offset;
+    UtcOffsetHours = c.offset;
+    EXPECT_EQ(LocalFaceTime(), c.expected) << "offset " << c.offset;
+    EXPECT_EQ(UtcFaceTime(), c.expected) << "offset " << c.offset;
+  }
+}
+
+TEST_F(FaceTimeTest, EachFaceUsesItsOwnOffsetAndDropsMilliseconds) {
+  reading_ = {23, 59, 59, 999};
+  LocalOffsetHours = 0;
+  UtcOffsetHours = -1;
+  EXPECT_EQ(LocalFaceTime(), Hms(23, 59, 59));
+  EXPECT_EQ(UtcFaceTime(), Hms(22, 59, 59));
+  EXPECT_EQ(ClockSecondsNow(), Hms(23, 59, 59));
+}
+
+TEST(Offsets, StartAtZeroAndMinusOne) {
+  EXPECT_EQ(LocalOffsetHours, 0);
+  EXPECT_EQ(UtcOffsetHours, -1);
+}
+
+TEST(SystemClock, ReadsAValidTimeOfDay) {
+  const ClockParts parts = SystemClockParts();
+  EXPECT_LT(parts.hour, 24);
+  EXPECT_LT(parts.minute, 60);
+  EXPECT_LT(parts.second, 60);
+  EXPECT_LT(parts.millisecond, 1000);
+}
+
+}  // namespace

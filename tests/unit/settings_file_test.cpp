@@ -1,0 +1,196 @@
+#include "settings/settings_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "settings/base_path.h"
+#include "time/opdate.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+class SettingsFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    LocalOffsetHours = 0;
+    UtcOffsetHours = -1;
+    BasePath = Path("clock.in1");
+  }
+  void TearDown() override {
+    LocalOffsetHours = 0;
+    UtcOffsetHours = -1;
+  }
+  std::string Path(const char* name) const { return dir_.filePath(name).toStdString(); }
+  void Write(const std::string& content) const {
+    std::ofstream(SettingsFileName(), std::ios::binary) << content;
+  }
+  std::string Read() const {
+    std::ifstream in(SettingsFileName(), std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+  }
+
+  QTemporaryDir dir_;
+};
+
+TEST_F(SettingsFileTest, FileNameFollowsTheBasePath) {
+  EXPECT_EQ(SettingsFileName(), Path("clock.in1") + ".ini");
+}
+
+TEST_F(SettingsFileTest, LoadAppliesTheLinesThatCanBeRead) {
+  const struct {
+    std::string content;
+    std::string caption;
+    std::int32_t local, utc;
+  } cases[] = {
+      {"", "QX0RZV", 0, -1},  // a read past the last line fails
+      {"CALL\r\n", "CALL", 0, -1},
+      {"CALL", "CALL", 0, -1},
+      {"\r\n", "", 0, -1},
+      {"A\r\n2\r\n-3\r\n", "A", 2, -3},
+      {"A\n2\n-3\n", "A", 2, -3},
+      {"A\r2\r-3\r", "A", 2, -3},
+      {"A\r\n\r\n\r\n", "A", 0, -1},  // empty offset lines keep their values
+      {"A\r\n+3\r\n03\r\n", "A", 3, 3},
+      {"A\r\nxy\r\n1x\r\n", "A", 0, 0},
+      {"A\r\n 7\r\n-2147483648\r\n", "A", 7, INT32_MIN},
+      {"A\r\n2147483648\r\n99999999999999999999\r\n", "A", 0, 0},
+      {"A\r\r\n5\r\n", "A", 0, 5},  // CR, then an empty line ended by CR LF
+      {"x\0y\xD8\r\n1\r\n2\r\n"s, "x\0y\xD8"s, 1, 2},
+      {"A\r\n1\r\n2\r\n3\r\n4\r\n", "A", 1, 2},
+  };
+  for (const auto& c : cases) {
+    Write(c.content);
+    LocalOffsetHours = 0;
+    UtcOffsetHours = -1;
+    EXPECT_EQ(LoadSettings(), c.caption) << testing::PrintToString(c.content);
+    EXPECT_EQ(LocalOffsetHours, c.local) << testing::PrintToString(c.content);
+    EXPECT_EQ(UtcOffsetHours, c.utc) << testing::PrintToString(c.content);
+  }
+}
+
+TEST_F(SettingsFileTest, UnreadableSettingsKeepTheDefaults) {
+  EXPECT_EQ(LoadSettings(), "QX0RZV");  // no file at all
+
+  std::filesystem::create_directory(SettingsFileName());
+  EXPECT_EQ(LoadSettings(), "QX0RZV");
+  EXPECT_EQ(LocalOffsetHours, 0);
+  EXPECT_EQ(UtcOffsetHours, -1);
+}
+
+TEST_F(SettingsFileTest, LoadCopesWithHugeAndLongFiles) {
+  const std::string longLine(50u << 20, 'W');
+  Write(longLine + "\r\n4\r\n5\r\n");
+  EXPECT_EQ(LoadSettings().size(), longLine.size());
+  EXPECT_EQ(LocalOffsetHours, 4);
+  EXPECT_EQ(UtcOffsetHours, 5);
+
+  std::string thousand = "T\r\n6\r\n7\r\n";
+  for (int i = 0; i < 1000; ++i) thousand += "line " + std::to_string(i) + "\r\n";
+  Write(thousand);
+  EXPECT_EQ(LoadSettings(), "T");
+  EXPECT_EQ(LocalOffsetHours, 6);
+  EXPECT_EQ(UtcOffsetHours, 7);
+}
+
+TEST_F(SettingsFileTest, SaveWritesThreeCrLfLinesThatLoadBack) {
+  std::string everyByte;
+  for (int b = 0; b < 256; ++b) {
+    if (b != '\r' && b != '\n') everyByte.push_back(static_cast<char>(b));
+  }
+  const SaveResult saved = SaveSettings(everyByte, "", "12");
+  ASSERT_TRUE(saved.ok) << saved.error;
+  EXPECT_EQ(Read(), everyByte + "\r\n\r\n12\r\n");
+  EXPECT_EQ(LoadSettings(), everyByte);
+  EXPECT_EQ(LocalOffsetHours, 0);
+  EXPECT_EQ(UtcOffsetHours, 12);
+
+  ASSERT_TRUE(SaveSettings("B", "1", "2").ok);  // replaces, never appends
+  EXPECT_EQ(Read(), "B\r\n1\r\n2\r\n");
+}
+
+TEST_F(SettingsFileTest, FailedSaveReportsWhyAndKeepsTheOldFile) {
+  Write("OLD\r\n1\r\n2\r\n");
+  // A file size limit makes the write fail even for root.
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const SaveResult result = SaveSettings(std::string(4096, 'N'), "3", "4");
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+
+  EXPECT_FALSE(result.ok);
+  EXPECT_FALSE(result.error.empty());
+  EXPECT_EQ(Read(), "OLD\r\n1\r\n2\r\n");
+  const auto leftovers = QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden);
+  EXPECT_EQ(leftovers.size(), 1) << leftovers.join(", ").toStdString();
+}
+
+TEST_F(SettingsFileTest, SaveOntoAFolderFails) {
+  std::filesystem::create_directory(SettingsFileName());
+  const SaveResult result = SaveSettings("A", "1", "2");
+  EXPECT_FALSE(result.ok);
+  EXPECT_FALSE(result.error.empty());
+  EXPECT_TRUE(std::filesystem::is_directory(SettingsFileName()));
+}
+
+TEST_F(SettingsFileTest, SaveIntoAReadOnlyFolderKeepsTheOldFile) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  Write("OLD\r\n");
+  std::filesystem::permissions(dir_.path().toStdString(), std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::remove);
+  const SaveResult result = SaveSettings("NEW", "1", "2");
+  std::filesystem::permissions(dir_.path().toStdString(), std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::add);
+  EXPECT_FALSE(result.ok);
+  EXPECT_EQ(Read(), "OLD\r\n");
+}
+
+TEST(ConvertOffset, AcceptsOnlyWholeSignedDecimalNumbers) {
+  const struct {
+    const char* text;
+    std::int32_t value;
+  } cases[] = {
+      {"0", 0},
+      {"3", 3},
+      {"-1", -1},
+      {"+3", 3},
+      {"03", 3},
+      {"-03", -3},
+      {"  12", 12},
+      {"\t-5", -5},
+      {"99", 99},
+      {"2147483647", INT32_MAX},
+      {"-2147483648", INT32_MIN},
+      {"2147483648", 0},
+      {"-2147483649", 0},
+      {"0000000000000000000042", 42},
+      {"12 ", 0},
+      {"1x", 0},
+      {"x1", 0},
+      {"-", 0},
+      {"+", 0},
+      {"", 0},
+      {" ", 0},
+      {"--1", 0},
+      {"1.5", 0},
+      {"0x10", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ConvertOffset(c.text), c.value) << '"' << c.text << '"';
+}
+
+}  // namespace

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds into build/ and then either starts the saver (run)
+# or runs every test (test).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+mode=${1:-run}
+case "$mode" in
+  run | test) ;;
+  *)
+    echo "usage: $0 run|test" >&2
+    exit 2
+    ;;
+esac
+
+packages=(
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
+  fonts-dejavu-core
+  googletest libgtest-dev libbenchmark-dev clang-format
+  xvfb xauth xdotool faketime x11-apps x11-utils imagemagick
+)
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$package")
+  fi
+done
+if ((${#missing[@]})); then
+  sudo=()
+  if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
+  echo "Installing: ${missing[*]}"
+  "${sudo[@]}" apt-get update -q
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build build --parallel "$(nproc)"
+
+if [ "$mode" = run ]; then
+  exec build/dualclock /S
+fi
+
+echo "== Formatting"
+mapfile -t sources < <(find app time settings saver dialog platform tests bench tools \
+  \( -name '*.cpp' -o -name '*.h' \) -type f | sort)
+clang-format --dry-run --Werror "${sources[@]}"
+
+echo "== Unit and widget tests"
+ctest --test-dir build --output-on-failure --label-exclude e2e --parallel 2
+echo "== End-to-end tests (Xvfb)"
+ctest --test-dir build --output-on-failure --label-regex e2e
+
+if [ -x build/bench/tick_bench ]; then
+  echo "== Tick benchmark (figures only, not a pass/fail check)"
+  build/bench/tick_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+fi
