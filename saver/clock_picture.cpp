@@ -1,0 +1,228 @@
+#include "saver/clock_picture.h"
+
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QString>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <string_view>
+
+#include "platform/ansi.h"
+#include "platform/canvas.h"
+
+namespace {
+
+constexpr TColor SecondHandColor = 0x0000FF;  // red
+constexpr TColor HandColor = 0x00FFFF;        // yellow
+constexpr TColor HubColor = 0x808080;         // grey
+constexpr TColor CaptionColor = 0xFFFFFF;     // white
+constexpr int CaptionTop = 10;
+constexpr char ZeroShownAs = '\xD8';  // slashed zero in Windows-1252
+
+// Up to this many bytes the caption is measured and drawn as one text, kerning included;
+// beyond it only the visible part is, found from per-byte advances.
+constexpr std::size_t WholeCaptionBytes = 1024;
+// Enough bytes for any visible slice; more only costs time.
+constexpr std::size_t MaxSliceBytes = 2048;
+
+// The caption is cut off above the faces, so its strip never covers a hand.
+constexpr int CaptionAreaBottom = FaceRect[LocalFace].top;
+
+void SetCaptionFont(Canvas& canvas) {
+  canvas.SetFontName("Verdana");
+  canvas.SetFontStyle(FontStyle{});
+  canvas.SetFontSize(40);
+  canvas.SetFontColor(CaptionColor);
+  canvas.SetBrushStyle(BrushStyle::Clear);
+}
+
+std::string ShownCaption(std::string_view text) {
+  std::string shown(text);
+  std::replace(shown.begin(), shown.end(), '0', ZeroShownAs);
+  return shown;
+}
+
+// A missing artwork leaves a black picture rather than nothing to draw on.
+QImage OpaqueArtwork(const QImage& artwork) {
+  if (!artwork.isNull()) return artwork.convertToFormat(QImage::Format_RGB32);
+  QImage black(PictureWidth, PictureHeight, QImage::Format_RGB32);
+  black.fill(Qt::black);
+  return black;
+}
+
+QRect FaceQRect(Face face) {
+  const PictureRect& r = FaceRect[face];
+  return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+}  // namespace
+
+ClockPicture::ClockPicture(const QImage& artwork)
+    : artwork_(OpaqueArtwork(artwork)),
+      picture_(artwork_.copy()),
+      canvas_(std::make_unique<Canvas>(picture_)) {
+  SetCaptionFont(*canvas_);
+}
+
+ClockPicture::~ClockPicture() = default;
+
+QImage ClockPicture::LoadArtwork() {
+  return OpaqueArtwork(QImage(QStringLiteral(":/saver/assets/bild.png")));
+}
+
+void ClockPicture::SetCaptionText(std::string windows1252) {
+  CaptionText_ = std::move(windows1252);
+  PrepareCaption();
+}
+
+void ClockPicture::CaptureFaces() {
+  for (int f = 0; f < FaceCount; ++f) {
+    FaceBackground_[f] = artwork_.copy(FaceQRect(static_cast<Face>(f)));
+    drawnFaceTime_[f].reset();
+  }
+  FacesCaptured_ = true;
+  CaptionPlacement_ = CaptionPlacement::Top;
+  captionPending_ = true;
+}
+
+QRegion ClockPicture::PaintBoxSekundePaint(TDaySeconds localFaceTime, TDaySeconds utcFaceTime) {
+  QRegion changed;
+  if (!FacesCaptured_) return changed;
+  // A face at the time it already shows would be drawn pixel for pixel as it is.
+  if (drawnFaceTime_[LocalFace] != localFaceTime) {
+    DrawFace(LocalFace, localFaceTime);
+    changed += FaceQRect(LocalFace);
+  }
+  if (drawnFaceTime_[UtcFace] != utcFaceTime) {
+    DrawFace(UtcFace, utcFaceTime);
+    changed += FaceQRect(UtcFace);
+  }
+  if (CaptionPlacement_ == CaptionPlacement::Top) changed += DrawCaption();
+  return changed;
+}
+
+void ClockPicture::DrawFace(Face face, TDaySeconds faceTime) {
+  const QRect square = FaceQRect(face);
+  Canvas& canvas = *canvas_;
+  // Round pen ends reach a pixel past the square at 12 and 9 o'clock; outside it nothing is
+  // ever erased, so such a pixel would stay behind.
+  canvas.SetClipRect(square);
+  canvas.CopyRect(square, FaceBackground_[face], QRect(0, 0, FaceSize, FaceSize));
+  canvas.SetPenStyle(PenStyle::Solid);
+  canvas.SetPenWidth(1);
+  canvas.SetPenColor(SecondHandColor);
+  canvas.SetBrushStyle(BrushStyle::Solid);
+
+  std::uint8_t h = 0, m = 0, s = 0;
+  UnpackDaySeconds(faceTime, h, m, s);
+  const int r = FaceSize / 2;
+  const int cx = square.left() + r;
+  const int cy = square.top() + r;
+  constexpr double pi = std::numbers::pi;
+
+  double a = (s - 15) * pi / 30;
+  canvas.MoveTo(cx, cy);
+  canvas.LineTo(cx + static_cast<int>(std::trunc(std::cos(a) * r)),
+                cy + static_cast<int>(std::trunc(std::sin(a) * r)));
+
+  a = (m - 15) * pi / 30;
+  canvas.SetPenColor(HandColor);
+  canvas.SetPenWidth(2);
+  canvas.MoveTo(cx, cy);
+  canvas.LineTo(cx + static_cast<int>(std::trunc(std::cos(a) * r)),
+                cy + static_cast<int>(std::trunc(std::sin(a) * r)));
+
+  const double hh = h + m / 60.0;
+  a = (hh - 3) * pi / 6;
+  canvas.SetPenWidth(3);
+  canvas.MoveTo(cx, cy);
+  canvas.LineTo(cx + static_cast<int>(std::trunc(std::cos(a) * r * 0.6)),
+                cy + static_cast<int>(std::trunc(std::sin(a) * r * 0.6)));
+
+  canvas.SetBrushColor(HubColor);
+  canvas.SetPenColor(HubColor);
+  canvas.Ellipse(cx - 2, cy - 2, cx + 2, cy + 2);
+  canvas.ClearClipRect();
+
+  drawnFaceTime_[face] = faceTime;
+}
+
+void ClockPicture::PrepareCaption() {
+  captionPending_ = true;
+  captionStrip_ = QImage();
+  captionRect_ = QRect();
+  if (CaptionText_.empty()) return;
+
+  const QFont& font = canvas_->Font();
+  std::string slice;
+  double sliceX = 0;  // picture x of the slice's left edge
+  if (CaptionText_.size() <= WholeCaptionBytes) {
+    slice = ShownCaption(CaptionText_);
+    sliceX = (PictureWidth - canvas_->TextWidth(slice)) / 2;
+  } else {
+    // 256 possible bytes, 256 advances: enough to place a caption of any length.
+    const QFontMetricsF metrics(font);
+    std::array<double, 256> advance{};
+    for (int b = 0; b < 256; ++b) {
+      const char shown = b == '0' ? ZeroShownAs : static_cast<char>(b);
+      advance[b] = metrics.horizontalAdvance(AnsiToText(std::string_view(&shown, 1)));
+    }
+    double width = 0;
+    for (const char c : CaptionText_) width += advance[static_cast<unsigned char>(c)];
+    const long long x = (PictureWidth - std::llround(width)) / 2;
+
+    // Whole glyphs of margin on both sides catch ink that overhangs its advance.
+    const double margin = 2.0 * font.pixelSize();
+    double pos = static_cast<double>(x);
+    std::size_t first = 0;
+    while (first < CaptionText_.size() &&
+           pos + advance[static_cast<unsigned char>(CaptionText_[first])] < -margin) {
+      pos += advance[static_cast<unsigned char>(CaptionText_[first])];
+      ++first;
+    }
+    std::size_t last = first;
+    double end = pos;
+    while (last < CaptionText_.size() && last - first < MaxSliceBytes &&
+           end < PictureWidth + margin) {
+      end += advance[static_cast<unsigned char>(CaptionText_[last])];
+      ++last;
+    }
+    slice = ShownCaption(std::string_view(CaptionText_).substr(first, last - first));
+    // Where the whole text would put it, between pixels if so, for the same glyph positions.
+    sliceX = pos;
+  }
+  if (sliceX >= PictureWidth) return;  // wholly right of the picture: nothing to draw
+
+  const QString shown = AnsiToText(slice);
+  const QFontMetrics metrics(font);
+  const int x = static_cast<int>(std::floor(sliceX));
+  QRect box(x, CaptionTop, metrics.horizontalAdvance(shown), metrics.height());
+  box |= metrics.boundingRect(shown).translated(x, CaptionTop + metrics.ascent());
+  const QRect area = box.adjusted(-2, -2, 2, 2) & QRect(0, 0, PictureWidth, CaptionAreaBottom);
+  if (area.isEmpty()) return;
+
+  // Drawn once onto the artwork of its area: showing it again never thickens its edges.
+  captionStrip_ = artwork_.copy(area);
+  Canvas strip(captionStrip_);
+  SetCaptionFont(strip);
+  strip.TextOut(sliceX - area.left(), static_cast<double>(CaptionTop - area.top()), slice);
+  captionRect_ = area;
+}
+
+QRegion ClockPicture::DrawCaption() {
+  QRegion changed;
+  if (!captionPending_) return changed;
+  if (!drawnCaptionRect_.isEmpty()) {
+    canvas_->CopyRect(drawnCaptionRect_, artwork_, drawnCaptionRect_);
+    changed += drawnCaptionRect_;
+  }
+  if (!captionRect_.isEmpty()) {
+    canvas_->CopyRect(captionRect_, captionStrip_, captionStrip_.rect());
+    changed += captionRect_;
+  }
+  drawnCaptionRect_ = captionRect_;
+  captionPending_ = false;
+  return changed;
+}

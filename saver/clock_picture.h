@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <QRegion>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "saver/layout.h"
+#include "time/opdate.h"
+
+class Canvas;
+
+enum class CaptionPlacement { None, Top };
+
+// The picture the saver shows: the artwork with the hands of both faces and the caption
+// drawn into it, tick by tick.
+class ClockPicture {
+ public:
+  // The artwork stays unchanged; all drawing goes into a copy of it.
+  explicit ClockPicture(const QImage& artwork);
+  ~ClockPicture();
+  ClockPicture(const ClockPicture&) = delete;
+  ClockPicture& operator=(const ClockPicture&) = delete;
+
+  // The embedded 800 x 600 artwork; plain black should the resource be missing.
+  static QImage LoadArtwork();
+
+  // A painter stays open on it: use it by reference, a copy is a deep one.
+  const QImage& Picture() const { return picture_; }
+
+  // Windows-1252 bytes of any length; the costly measuring happens here, not per tick.
+  void SetCaptionText(std::string windows1252);
+  const std::string& CaptionText() const { return CaptionText_; }
+
+  // Saves the face backgrounds from the artwork, never from the picture, so hands drawn
+  // before cannot come back as ghosts.
+  void CaptureFaces();
+  bool FacesCaptured() const { return FacesCaptured_; }
+
+  // One tick: both faces at the given times, then the caption. Does nothing before
+  // CaptureFaces. Returns the part of the picture that may have changed; empty when the
+  // picture is as the previous tick left it.
+  QRegion PaintBoxSekundePaint(TDaySeconds localFaceTime, TDaySeconds utcFaceTime);
+
+ private:
+  void DrawFace(Face face, TDaySeconds faceTime);
+  void PrepareCaption();
+  QRegion DrawCaption();
+
+  QImage artwork_;
+  QImage picture_;
+  std::unique_ptr<Canvas> canvas_;  // on picture_ for the picture's whole life
+
+  bool FacesCaptured_ = false;
+  QImage FaceBackground_[FaceCount];
+  std::optional<TDaySeconds> drawnFaceTime_[FaceCount];
+
+  std::string CaptionText_;
+  CaptionPlacement CaptionPlacement_ = CaptionPlacement::None;
+  QImage captionStrip_;     // artwork with the caption drawn on it
+  QRect captionRect_;       // where captionStrip_ goes in the picture
+  QRect drawnCaptionRect_;  // what the picture holds of an earlier caption
+  bool captionPending_ = false;
+};

@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QRegion>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "saver/clock_picture.h"
+#include "saver/layout.h"
+#include "tests/render/render_fixture.h"
+#include "time/opdate.h"
+
+namespace {
+
+const QRgb Red = qRgb(255, 0, 0);
+const QRgb Yellow = qRgb(255, 255, 0);
+const QRgb Grey = qRgb(128, 128, 128);
+constexpr QRgb Artwork = 0;  // stands for "as in the artwork"
+
+TDaySeconds At(int h, int m, int s) {
+  return PackDaySeconds(static_cast<std::uint8_t>(h), static_cast<std::uint8_t>(m),
+                        static_cast<std::uint8_t>(s));
+}
+
+QPoint Centre(Face face) {
+  return QPoint(FaceRect[face].left + FaceSize / 2, FaceRect[face].top + FaceSize / 2);
+}
+
+QRect Square(Face face) {
+  const PictureRect& r = FaceRect[face];
+  return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+class PictureTest : public ::testing::Test {
+ protected:
+  const QImage artwork = SyntheticArtwork();
+
+  // A picture with its faces captured that has shown the given ticks.
+  QImage Drawn(const std::vector<std::pair<TDaySeconds, TDaySeconds>>& ticks,
+               const std::string& caption = "QX0RZV") {
+    ClockPicture picture(artwork);
+    picture.SetCaptionText(caption);
+    picture.CaptureFaces();
+    for (const auto& [local, utc] : ticks) picture.PaintBoxSekundePaint(local, utc);
+    return picture.Picture().copy();
+  }
+};
+
+// Offsets from the face centre and the colour expected there.
+struct Probe {
+  int dx;
+  int dy;
+  QRgb colour;
+};
+
+struct HandsCase {
+  const char* name;
+  TDaySeconds time;
+  std::vector<Probe> probes;
+};
+
+void PrintTo(const HandsCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class Hands : public PictureTest,
+              public ::testing::WithParamInterface<std::tuple<HandsCase, Face>> {};
+
+TEST_P(Hands, PointWhereTheTimeSays) {
+  const auto& [c, face] = GetParam();
+  // The other face shows a time whose hands all point elsewhere.
+  const TDaySeconds other = At(7, 37, 37);
+  const QImage image = face == LocalFace ? Drawn({{c.time, other}}) : Drawn({{other, c.time}});
+  const QPoint centre = Centre(face);
+  for (const Probe& p : c.probes) {
+    const QPoint at = centre + QPoint(p.dx, p.dy);
+    const QRgb expected = p.colour == Artwork ? artwork.pixel(at) : p.colour;
+    EXPECT_EQ(image.pixel(at), expected) << "at centre + (" << p.dx << ", " << p.dy << ")";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Times, Hands,
+    ::testing::Combine(
+        ::testing::Values(
+            // Minute hand over second hand, both to (0, -72); hour hand to (0, -43).
+            HandsCase{"Noon",
+                      At(12, 0, 0),
+                      {{0, -72, Yellow},
+                       {0, -60, Yellow},
+                       {1, -43, Yellow},
+                       {1, -44, Artwork},
+                       {0, -73, Artwork},
+                       {0, 0, Grey},
+                       {12, 0, Artwork},
+                       {0, 12, Artwork}}},
+            HandsCase{"Three",
+                      At(3, 0, 0),
+                      {{43, 0, Yellow},
+                       {30, 0, Yellow},
+                       {44, 0, Artwork},
+                       {0, -72, Yellow},
+                       {0, 0, Grey},
+                       {-12, 0, Artwork},
+                       {0, 12, Artwork}}},
+            // Halfway between 3 and 4: the hour hand ends at (41, 11).
+            HandsCase{"HalfPastFifteen",
+                      At(15, 30, 0),
+                      {{41, 11, Yellow},
+                       {20, 5, Yellow},
+                       {42, 11, Artwork},
+                       {41, 12, Artwork},
+                       {0, 72, Yellow},
+                       {0, 50, Yellow},
+                       {0, -72, Red},
+                       {0, -40, Red},
+                       {0, 0, Grey},
+                       {-12, 0, Artwork}}},
+            HandsCase{"SecondFortyFive",
+                      At(0, 0, 45),
+                      {{-72, 0, Red},
+                       {-71, 0, Red},
+                       {-40, 0, Red},
+                       {-73, 0, Artwork},
+                       {-72, 1, Artwork},
+                       {-50, -1, Artwork},
+                       {0, -72, Yellow},
+                       {0, 0, Grey}}},
+            // The minute hand is two pixels wide; nothing of it spills out of the square.
+            HandsCase{"MinuteFortyFive",
+                      At(0, 45, 0),
+                      {{-72, 0, Yellow}, {-73, 0, Artwork}, {-73, 1, Artwork}, {0, 0, Grey}}},
+            // Hub ring over all three hands where they meet.
+            HandsCase{"HubOverHands",
+                      At(6, 30, 30),
+                      {{0, 0, Grey}, {1, 1, Grey}, {-1, -1, Grey}, {0, 72, Yellow}}}),
+        ::testing::Values(LocalFace, UtcFace)),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).name) +
+             (std::get<1>(info.param) == LocalFace ? "_Local" : "_Utc");
+    });
+
+TEST_F(PictureTest, NothingIsDrawnBeforeTheFacesAreCaptured) {
+  ClockPicture picture(artwork);
+  picture.SetCaptionText("QX0RZV");
+  EXPECT_FALSE(picture.FacesCaptured());
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(picture.PaintBoxSekundePaint(At(3, 0, i), At(15, 30, i)).isEmpty());
+  }
+  EXPECT_EQ(picture.Picture(), artwork);
+  picture.CaptureFaces();
+  EXPECT_TRUE(picture.FacesCaptured());
+  EXPECT_FALSE(picture.PaintBoxSekundePaint(At(3, 0, 0), At(15, 30, 0)).isEmpty());
+  EXPECT_NE(picture.Picture(), artwork);
+}
+
+struct ChangeCase {
+  const char* name;
+  std::pair<TDaySeconds, TDaySeconds> before;
+  std::pair<TDaySeconds, TDaySeconds> after;
+};
+
+void PrintTo(const ChangeCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class TimeChange : public PictureTest, public ::testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(TimeChange, LeavesNoTraceOfTheOldHands) {
+  const ChangeCase& c = GetParam();
+  EXPECT_EQ(Drawn({c.before, c.after}), Drawn({c.after}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ticks, TimeChange,
+    ::testing::Values(
+        ChangeCase{"NextSecond", {At(10, 8, 0), At(9, 8, 0)}, {At(10, 8, 1), At(9, 8, 1)}},
+        ChangeCase{"NextMinute", {At(10, 8, 59), At(9, 8, 59)}, {At(10, 9, 0), At(9, 9, 0)}},
+        ChangeCase{"AcrossTheDial", {At(3, 0, 0), At(12, 0, 0)}, {At(15, 30, 0), At(0, 0, 45)}},
+        // Hands at 12 and 9 o'clock touch the square's edges.
+        ChangeCase{"FromTheEdges", {At(0, 45, 0), At(0, 0, 45)}, {At(6, 15, 15), At(6, 15, 15)}},
+        ChangeCase{"OneFaceOnly", {At(3, 0, 0), At(12, 0, 0)}, {At(3, 0, 1), At(12, 0, 0)}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PictureTest, CapturingAgainAfterHandsWereDrawnLeavesNoGhostHands) {
+  ClockPicture picture(artwork);
+  picture.SetCaptionText("QX0RZV");
+  picture.CaptureFaces();
+  picture.PaintBoxSekundePaint(At(3, 0, 0), At(15, 30, 0));
+  picture.CaptureFaces();  // a resize while hands are showing
+  picture.PaintBoxSekundePaint(At(9, 45, 30), At(21, 15, 45));
+  EXPECT_EQ(picture.Picture(), Drawn({{At(9, 45, 30), At(21, 15, 45)}}));
+}
+
+TEST_F(PictureTest, CapturingAgainRedrawsHandsOfAnUnchangedTime) {
+  ClockPicture picture(artwork);
+  picture.CaptureFaces();
+  picture.PaintBoxSekundePaint(At(3, 0, 0), At(15, 30, 0));
+  const QImage before = picture.Picture().copy();
+  picture.CaptureFaces();
+  picture.PaintBoxSekundePaint(At(3, 0, 0), At(15, 30, 0));
+  EXPECT_EQ(picture.Picture(), before);
+}
+
+// The window repaints only the returned region: every changed pixel must lie in it, and a
+// tick that changes nothing must return nothing.
+TEST_F(PictureTest, ReturnedRegionCoversEveryChangedPixel) {
+  ClockPicture picture(artwork);
+  picture.SetCaptionText("QX0RZV");
+  picture.CaptureFaces();
+  QImage before = picture.Picture().copy();
+
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    std::pair<TDaySeconds, TDaySeconds> times;
+    enum { Changes, Same, Either } pixels;
+  };
+  const std::vector<Step> steps = {
+      {"first tick", [] {}, {At(3, 0, 0), At(15, 30, 0)}, Step::Changes},
+      {"same times", [] {}, {At(3, 0, 0), At(15, 30, 0)}, Step::Same},
+      {"local moves", [] {}, {At(3, 0, 1), At(15, 30, 0)}, Step::Changes},
+      {"utc moves", [] {}, {At(3, 0, 1), At(15, 30, 1)}, Step::Changes},
+      {"same again", [] {}, {At(3, 0, 1), At(15, 30, 1)}, Step::Same},
+      {"new caption",
+       [&] { picture.SetCaptionText("A"); },
+       {At(3, 0, 1), At(15, 30, 1)},
+       Step::Changes},
+      {"caption gone",
+       [&] { picture.SetCaptionText(""); },
+       {At(3, 0, 2), At(15, 30, 2)},
+       Step::Changes},
+      // Redrawn, but to the very same pixels.
+      {"recaptured", [&] { picture.CaptureFaces(); }, {At(3, 0, 2), At(15, 30, 2)}, Step::Either},
+      {"still", [] {}, {At(3, 0, 2), At(15, 30, 2)}, Step::Same},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    const QRegion region = picture.PaintBoxSekundePaint(step.times.first, step.times.second);
+    const QImage after = picture.Picture().copy();
+    EXPECT_TRUE(ChangesWithin(before, after, region)) << step.what;
+    EXPECT_TRUE((region - after.rect()).isEmpty()) << step.what;
+    if (step.pixels == Step::Changes) {
+      EXPECT_NE(before, after) << step.what;
+    }
+    if (step.pixels == Step::Same) {
+      EXPECT_TRUE(region.isEmpty()) << step.what;
+      EXPECT_EQ(before, after) << step.what;
+    }
+    before = after;
+  }
+}
+
+TEST_F(PictureTest, HandsStayInsideTheirSquares) {
+  // Every minute and second position, each hour: nothing outside both squares changes.
+  ClockPicture picture(artwork);
+  picture.SetCaptionText("");
+  picture.CaptureFaces();
+  const QRegion squares = QRegion(Square(LocalFace)) + Square(UtcFace);
+  for (int i = 0; i < 60; ++i) {
+    picture.PaintBoxSekundePaint(At(i % 24, i, i), At((i + 7) % 24, 59 - i, (i + 30) % 60));
+    ASSERT_TRUE(ChangesWithin(artwork, picture.Picture(), squares)) << "position " << i;
+  }
+}
+
+TEST_F(PictureTest, ArtworkIsKeptAndThePictureIsAFullCopy) {
+  QImage argb = artwork.convertToFormat(QImage::Format_ARGB32);
+  ClockPicture picture(argb);
+  EXPECT_EQ(picture.Picture().format(), QImage::Format_RGB32);
+  EXPECT_EQ(picture.Picture().size(), QSize(800, 600));
+  picture.CaptureFaces();
+  picture.PaintBoxSekundePaint(At(3, 0, 0), At(15, 30, 0));
+  EXPECT_EQ(argb, artwork.convertToFormat(QImage::Format_ARGB32));
+}
+
+TEST(LoadArtwork, IsTheEmbeddedPictureAsAnOpaque800By600Image) {
+  const QImage artwork = ClockPicture::LoadArtwork();
+  EXPECT_EQ(artwork.size(), QSize(800, 600));
+  EXPECT_EQ(artwork.format(), QImage::Format_RGB32);
+  const QImage file(QStringLiteral(DUALCLOCK_SOURCE_DIR "/saver/assets/bild.png"));
+  if (file.isNull()) GTEST_SKIP() << "no artwork in this checkout";
+  EXPECT_EQ(artwork, file.convertToFormat(QImage::Format_RGB32));
+}
+
+}  // namespace
