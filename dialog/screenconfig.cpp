@@ -1,0 +1,62 @@
+#include "dialog/screenconfig.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <string>
+
+#include "dialog/label_fit.h"
+#include "dialog/typing_limit.h"
+#include "platform/ansi.h"
+#include "settings/settings_file.h"
+#include "time/opdate.h"
+#include "ui_screenconfig.h"
+
+Tscreenconfig::Tscreenconfig(QWidget* parent)
+    : QDialog(parent), ui_(std::make_unique<Ui::Tscreenconfig>()) {
+  ui_->setupUi(this);
+  CondenseFontToFitLabels(this);
+  // A fixed-size dialog frame: title bar and close box, nothing to maximise.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  connect(ui_->btnOK, &QPushButton::clicked, this, &Tscreenconfig::btnOKClick);
+  connect(ui_->Button2, &QPushButton::clicked, this, &Tscreenconfig::Button2Click);
+  FormCreate();
+}
+
+Tscreenconfig::~Tscreenconfig() = default;
+
+void Tscreenconfig::FormCreate() {
+  const std::string caption = LoadSettings();
+  ui_->ename->setText(AnsiToText(caption));
+  ui_->eLocal->setText(QString::number(LocalOffsetHours));
+  ui_->eUTC->setText(QString::number(UtcOffsetHours));
+
+  // After the fields are filled, so that a longer offset from the file stays whole.
+  for (QLineEdit* edit : {ui_->ename, ui_->eLocal, ui_->eUTC}) {
+    const QVariant limit = edit->property("maxTypedLength");
+    if (limit.isValid()) edit->setValidator(new TypingLimit(edit, limit.toInt()));
+  }
+}
+
+void Tscreenconfig::btnOKClick() {
+  const SaveResult result =
+      SaveSettings(TextToAnsi(ui_->ename->text()), TextToAnsi(ui_->eLocal->text()),
+                   TextToAnsi(ui_->eUTC->text()));
+  if (result.ok) {
+    accept();
+    return;
+  }
+  // The fields keep what the user typed, to try again after fixing the cause or to cancel.
+  const QString fileName = QFile::decodeName(QByteArray::fromStdString(SettingsFileName()));
+  QMessageBox::warning(this, windowTitle(),
+                       QStringLiteral("Die Einstellungen konnten nicht gespeichert werden.") +
+                           QLatin1Char('\n') + fileName + QLatin1Char('\n') +
+                           QString::fromStdString(result.error));
+}
+
+void Tscreenconfig::Button2Click() {
+  reject();
+}
