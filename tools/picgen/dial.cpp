@@ -21,7 +21,8 @@ namespace {
 // those, so they stand out on the face and the saver's pixel tests can find them.
 const QColor kPlateCentre(22, 33, 68);
 const QColor kPlateEdge(9, 15, 36);
-const QColor kNumeral(238, 236, 224);
+// A cool white: its anti-aliased edges on the navy stay bluish, never near the hub's grey.
+const QColor kNumeral(228, 234, 248);
 const QColor kHourMark(224, 40, 44);
 const QColor kMinuteDot(226, 234, 246);
 const QColor kLabel(140, 186, 236);
