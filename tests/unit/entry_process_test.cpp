@@ -7,8 +7,12 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -94,6 +98,81 @@ TEST_F(EntryTest, ALockFileThatCannotBeCreatedIsReportedWithStatusOne) {
   EXPECT_TRUE(lines[0].contains(QString::fromStdString(InDir("dualclock.in1"))))
       << lines[0].toStdString();
   EXPECT_TRUE(lines[0].contains("Is a directory")) << lines[0].toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// Window modes run on Qt's offscreen platform here: no display needed to hold the lock.
+class RunningEntryTest : public EntryTest {
+ protected:
+  std::unique_ptr<QProcess> Launch(const QString& mode) const {
+    auto process = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    process->setProcessEnvironment(env);
+    process->setProgram(exe_);
+    process->setArguments({mode});
+    process->setWorkingDirectory(dir_.path());
+    process->start();
+    EXPECT_TRUE(process->waitForStarted(5000));
+    return process;
+  }
+  // True once some process holds the lock on the lock file.
+  bool LockHeld() const {
+    const int fd = ::open(InDir("dualclock.in1").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+  }
+  bool WaitForLock() const {
+    for (int i = 0; i < 200 && !LockHeld(); ++i) QThread::msleep(50);
+    return LockHeld();
+  }
+};
+
+TEST_F(RunningEntryTest, TerminationSignalsCloseTheWindowCleanly) {
+  const struct {
+    const char* mode;
+    int signal;
+  } cases[] = {{"/S", SIGTERM}, {"/S", SIGINT}, {"/S", SIGHUP}, {"/c", SIGTERM}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.mode) + " signal " + std::to_string(c.signal));
+    auto process = Launch(c.mode);
+    ASSERT_TRUE(WaitForLock());
+    QThread::msleep(300);  // let the window come up
+    ASSERT_EQ(process->state(), QProcess::Running);
+    ::kill(static_cast<pid_t>(process->processId()), c.signal);
+    ASSERT_TRUE(process->waitForFinished(10000));
+    EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process->exitCode(), 0);
+    EXPECT_FALSE(fs::exists(InDir("dualclock.in1")));
+  }
+}
+
+TEST_F(RunningEntryTest, OfStartsAtTheSameMomentExactlyOneRuns) {
+  std::vector<std::unique_ptr<QProcess>> starts;
+  for (int i = 0; i < 4; ++i) starts.push_back(Launch(i % 2 ? "/S" : "/c"));
+  ASSERT_TRUE(WaitForLock());
+  // QProcess learns of an exit only while waiting on it.
+  for (auto& p : starts) p->waitForFinished(1000);
+  int running = 0;
+  QProcess* survivor = nullptr;
+  for (auto& p : starts) {
+    if (p->state() == QProcess::Running) {
+      ++running;
+      survivor = p.get();
+    } else {
+      EXPECT_EQ(p->exitCode(), 0);
+    }
+  }
+  ASSERT_EQ(running, 1);
+  ::kill(static_cast<pid_t>(survivor->processId()), SIGTERM);
+  ASSERT_TRUE(survivor->waitForFinished(10000));
+  EXPECT_EQ(survivor->exitCode(), 0);
+  EXPECT_FALSE(fs::exists(InDir("dualclock.in1")));
 }
 
 }  // namespace
