@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <QWidget>
+#include <vector>
+
+class QRegion;
+
+// Shows a picture stretched to the control's size with bilinear smoothing, frugally: a
+// change of the picture repaints only the screen pixels that the changed picture pixels
+// reach. Opaque: the parent window never paints under it, and so never repaints by itself
+// when the picture changes.
+class ImageControl : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit ImageControl(QWidget* parent);
+
+  // The picture is not owned; it must outlive the control or be replaced first.
+  void SetPicture(const QImage* picture);
+
+  // The picture may have changed within the given picture pixels; repaints what did.
+  void PictureChanged(const QRegion& pictureRegion);
+
+  // The control's pixels whose smoothed value can depend on the given picture pixels.
+  QRect ScaledRect(const QRect& pictureRect) const;
+
+ signals:
+  // The pointer moved over the control.
+  void mouseMoved(Qt::KeyboardModifiers modifiers, int x, int y);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+
+ private:
+  QRegion ActuallyChanged(const QRegion& pictureRegion);
+  void ScaleTile(const QRect& tile);
+
+  const QImage* picture_ = nullptr;
+  QImage tile_;  // one tile of the scaled picture, reused
+  // The picture as last shown, kept only where changes were reported.
+  struct ShownPart {
+    QRect rect;
+    QImage pixels;
+  };
+  std::vector<ShownPart> shown_;
+};

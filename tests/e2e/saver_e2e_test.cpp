@@ -1,0 +1,233 @@
+// The saver as a user meets it: the built program on a virtual X server, with a frozen
+// clock where the hands matter, driven by real key presses and pointer movement.
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QImage>
+#include <QThread>
+#include <csignal>
+#include <functional>
+#include <vector>
+
+#include "tests/e2e/xharness.h"
+
+namespace {
+
+using xharness::Child;
+using xharness::ProgramCopy;
+using xharness::XServer;
+
+constexpr char WindowName[] = "Hauptwin";
+constexpr int ExitWithinMs = 5000;
+
+constexpr QRgb Red = qRgb(255, 0, 0);
+constexpr QRgb Yellow = qRgb(255, 255, 0);
+constexpr QRgb Black = qRgb(0, 0, 0);
+
+class SaverE2E : public ::testing::Test {
+ protected:
+  void StartServer(QSize size) {
+    QString error;
+    ASSERT_TRUE(x_.Start(size, &error)) << error.toStdString();
+    ASSERT_TRUE(copy_.ok());
+  }
+
+  // Runs the saver and waits until its window is on the screen.
+  void StartSaver(const QProcessEnvironment& extra = {}) {
+    ASSERT_TRUE(copy_.Start(saver_, x_, {"/S"}, extra));
+    ASSERT_FALSE(xharness::FindWindow(x_, WindowName, 15000).isEmpty())
+        << "no saver window; it said: " << saver_.Output().toStdString();
+  }
+
+  // The saver ended by itself within the time, cleanly, and took its lock file along.
+  void ExpectEndedCleanly() {
+    ASSERT_TRUE(saver_.WaitForExit(ExitWithinMs)) << "the saver is still running";
+    EXPECT_FALSE(saver_.Crashed());
+    EXPECT_EQ(saver_.ExitCode(), 0) << saver_.Output().toStdString();
+    EXPECT_FALSE(QFile::exists(copy_.LockFile()));
+  }
+
+  // Screenshots until `good` holds for one, at most for timeoutMs; the last one taken.
+  QImage ScreenWhere(const std::function<bool(const QImage&)>& good, int timeoutMs = 8000) {
+    QDeadlineTimer deadline(timeoutMs);
+    QImage shot;
+    do {
+      shot = xharness::Screenshot(x_);
+      if (!shot.isNull() && good(shot)) break;
+      QThread::msleep(200);
+    } while (!deadline.hasExpired());
+    return shot;
+  }
+
+  XServer x_;
+  ProgramCopy copy_{DUALCLOCK_EXE};
+  Child saver_;
+};
+
+// A hand's colour at a point, allowing for where an aliased line of that width falls.
+bool ColourNear(const QImage& image, QPoint at, QRgb colour, int reach) {
+  for (int dy = -reach; dy <= reach; ++dy) {
+    for (int dx = -reach; dx <= reach; ++dx) {
+      const QPoint p = at + QPoint(dx, dy);
+      if (image.rect().contains(p) && (image.pixel(p) & 0xFFFFFF) == (colour & 0xFFFFFF)) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+struct HandPoint {
+  const char* what;
+  QPoint at;
+  QRgb colour;
+  int reach;  // 0 for the one-pixel second hand, 1 for the wider hands
+};
+
+// From the centre (cx, cy) towards the hand's end (cx + dx, cy + dy), at 30 % to 90 %.
+void AddHand(std::vector<HandPoint>& points, const char* what, QPoint centre, QPoint end,
+             QRgb colour, int reach) {
+  for (const double t : {0.3, 0.5, 0.7, 0.9}) {
+    points.push_back(
+        {what, centre + QPoint(qRound(end.x() * t), qRound(end.y() * t)), colour, reach});
+  }
+}
+
+// The clock stands at 00:30:00. The LOCAL face, 3 hours on, shows 03:30:00: hour hand a
+// little past 3, ending at (+41, +11); the UTC face, 5 hours back, shows 19:30:00: hour
+// hand halfway between 7 and 8, ending at (-30, +30). Both minute hands point straight
+// down and both second hands straight up.
+TEST_F(SaverE2E, HandsOfBothFacesShowTheOffsetTimes) {
+  const QProcessEnvironment frozen = xharness::FrozenClock("2026-01-01 00:30:00");
+  ASSERT_FALSE(frozen.isEmpty()) << "libfaketime is missing";
+  StartServer({800, 600});
+  ASSERT_TRUE(copy_.WriteSettings("E2E TEST\r\n3\r\n-5\r\n"));
+  StartSaver(frozen);
+
+  std::vector<HandPoint> points;
+  const QPoint local(488, 487);
+  const QPoint utc(688, 487);
+  // The picture fills the 800 x 600 screen one to one, so picture points are screen points.
+  AddHand(points, "LOCAL second", local, {0, -72}, Red, 0);
+  AddHand(points, "LOCAL minute", local, {0, 72}, Yellow, 1);
+  AddHand(points, "LOCAL hour", local, {41, 11}, Yellow, 1);
+  AddHand(points, "UTC second", utc, {0, -72}, Red, 0);
+  AddHand(points, "UTC minute", utc, {0, 72}, Yellow, 1);
+  AddHand(points, "UTC hour", utc, {-30, 30}, Yellow, 1);
+
+  const auto allHandsThere = [&](const QImage& shot) {
+    for (const HandPoint& p : points) {
+      if (!ColourNear(shot, p.at, p.colour, p.reach)) return false;
+    }
+    return true;
+  };
+  const QImage shot = ScreenWhere(allHandsThere);
+  ASSERT_FALSE(shot.isNull()) << "no screenshot";
+  ASSERT_EQ(shot.size(), QSize(800, 600));
+  for (const HandPoint& p : points) {
+    EXPECT_TRUE(ColourNear(shot, p.at, p.colour, p.reach))
+        << p.what << " hand missing at " << p.at.x() << "," << p.at.y();
+  }
+  // Where the hands of the unshifted time would lie there is no hand: the offsets count.
+  EXPECT_FALSE(ColourNear(shot, local + QPoint(qRound(11 * 0.7), qRound(-41 * 0.7)), Yellow, 0));
+}
+
+// 1280 x 1024 is taller than 4:3: the picture is 1280 x 960 with black bands of 32 rows
+// above and below it.
+TEST_F(SaverE2E, BandsAboveAndBelowThePictureAreBlack) {
+  StartServer({1280, 1024});
+  StartSaver();
+  const auto rowsBlack = [](const QImage& shot, int from, int to) {
+    for (int y = from; y < to; ++y) {
+      for (int x = 0; x < shot.width(); ++x) {
+        if ((shot.pixel(x, y) & 0xFFFFFF) != (Black & 0xFFFFFF)) return false;
+      }
+    }
+    return true;
+  };
+  const auto rowHasPicture = [](const QImage& shot, int y) {
+    for (int x = 0; x < shot.width(); ++x) {
+      if ((shot.pixel(x, y) & 0xFFFFFF) != (Black & 0xFFFFFF)) return true;
+    }
+    return false;
+  };
+  // Drawn once the picture's own top and bottom rows show.
+  const QImage shot =
+      ScreenWhere([&](const QImage& s) { return rowHasPicture(s, 32) && rowHasPicture(s, 991); });
+  ASSERT_EQ(shot.size(), QSize(1280, 1024));
+  EXPECT_TRUE(rowHasPicture(shot, 32)) << "the picture does not start at row 32";
+  EXPECT_TRUE(rowHasPicture(shot, 991)) << "the picture does not end at row 991";
+  EXPECT_TRUE(rowsBlack(shot, 0, 32)) << "the top band is not black";
+  EXPECT_TRUE(rowsBlack(shot, 992, 1024)) << "the bottom band is not black";
+}
+
+TEST_F(SaverE2E, AKeyPressClosesItAndRemovesTheLock) {
+  StartServer({800, 600});
+  StartSaver();
+  ASSERT_TRUE(QFile::exists(copy_.LockFile()));
+  ASSERT_TRUE(xharness::Key(x_, "a"));
+  ExpectEndedCleanly();
+}
+
+// The pointer is moved right away, which is ignored, and again after two seconds, which
+// closes the saver. Movement over the bands never does.
+TEST_F(SaverE2E, PointerMovementClosesItOnlyOverThePictureAfterTheFirstMoments) {
+  StartServer({1280, 1024});
+  StartSaver();
+  for (const QPoint p : {QPoint(300, 300), QPoint(700, 500), QPoint(400, 600)}) {
+    ASSERT_TRUE(xharness::MouseMove(x_, p));
+  }
+  QThread::msleep(2000);
+  EXPECT_TRUE(saver_.Running()) << "closed by pointer movement in its first moments";
+
+  for (const QPoint p : {QPoint(100, 10), QPoint(900, 20), QPoint(600, 1010)}) {
+    ASSERT_TRUE(xharness::MouseMove(x_, p));
+  }
+  QThread::msleep(500);
+  EXPECT_TRUE(saver_.Running()) << "closed by pointer movement over a band";
+
+  ASSERT_TRUE(xharness::MouseMove(x_, {640, 512}));
+  ExpectEndedCleanly();
+}
+
+TEST_F(SaverE2E, MouseButtonsAloneDoNotCloseIt) {
+  StartServer({800, 600});
+  StartSaver();
+  ASSERT_TRUE(xharness::MouseMove(x_, {300, 200}));
+  QThread::msleep(2000);  // armed by now: moving now would close it
+  for (const int button : {1, 2, 3}) ASSERT_TRUE(xharness::Click(x_, button));
+  QThread::msleep(500);
+  EXPECT_TRUE(saver_.Running()) << "closed by a mouse button";
+}
+
+TEST_F(SaverE2E, SigtermClosesItCleanly) {
+  StartServer({800, 600});
+  StartSaver();
+  saver_.Signal(SIGTERM);
+  ExpectEndedCleanly();
+}
+
+class SecondStart : public SaverE2E, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SecondStart, EndsAtOnceAndLeavesTheFirstRunning) {
+  StartServer({800, 600});
+  StartSaver();
+  Child second;
+  ASSERT_TRUE(copy_.Start(second, x_, {GetParam()}));
+  ASSERT_TRUE(second.WaitForExit(ExitWithinMs)) << "the second start is still running";
+  EXPECT_FALSE(second.Crashed());
+  EXPECT_EQ(second.ExitCode(), 0);
+  EXPECT_TRUE(saver_.Running());
+  EXPECT_TRUE(QFile::exists(copy_.LockFile()));
+  EXPECT_EQ(xharness::CountWindows(x_, WindowName), 1);
+
+  ASSERT_TRUE(xharness::Key(x_, "Escape"));  // the first still answers, and cleans up
+  ExpectEndedCleanly();
+}
+
+INSTANTIATE_TEST_SUITE_P(Saver, SecondStart, ::testing::Values("/S", "/c"), [](const auto& info) {
+  return std::string(info.param[1] == 'S' ? "Saver" : "Settings");
+});
+
+}  // namespace

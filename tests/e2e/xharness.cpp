@@ -1,0 +1,254 @@
+#include "tests/e2e/xharness.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+
+namespace xharness {
+
+namespace {
+
+// Reads the display number Xvfb writes to -displayfd, up to the newline.
+QString ReadDisplayNumber(int fd, int timeoutMs) {
+  QDeadlineTimer deadline(timeoutMs);
+  QByteArray number;
+  while (!deadline.hasExpired()) {
+    pollfd p{fd, POLLIN, 0};
+    const int ready =
+        ::poll(&p, 1, static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;
+    char buffer[32];
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got <= 0) break;  // the server ended without naming a display
+    number.append(buffer, static_cast<int>(got));
+    if (number.contains('\n')) return QString::fromLatin1(number.trimmed());
+  }
+  return {};
+}
+
+}  // namespace
+
+Child::Child() = default;
+
+Child::~Child() {
+  Stop(500);
+}
+
+bool Child::Start(const QString& program, const QStringList& arguments,
+                  const QProcessEnvironment& environment, const QString& workingDirectory) {
+  Stop(500);
+  process_ = std::make_unique<QProcess>();
+  process_->setProgram(program);
+  process_->setArguments(arguments);
+  process_->setProcessEnvironment(environment);
+  process_->setProcessChannelMode(QProcess::MergedChannels);
+  if (!workingDirectory.isEmpty()) process_->setWorkingDirectory(workingDirectory);
+  const int keep = keepOpen_;
+  const pid_t parent = ::getpid();
+  process_->setChildProcessModifier([keep, parent] {
+    // Dies with the test process, however that ends.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) ::_exit(127);
+    if (keep >= 0) ::fcntl(keep, F_SETFD, 0);
+  });
+  process_->start();
+  return process_->waitForStarted(10000);
+}
+
+bool Child::Running() const {
+  return process_ != nullptr && process_->state() != QProcess::NotRunning;
+}
+
+qint64 Child::Pid() const {
+  return process_ != nullptr ? process_->processId() : 0;
+}
+
+bool Child::WaitForExit(int timeoutMs) {
+  if (process_ == nullptr) return false;
+  if (process_->state() == QProcess::NotRunning) return true;
+  return process_->waitForFinished(timeoutMs);
+}
+
+int Child::ExitCode() const {
+  return process_ != nullptr ? process_->exitCode() : -1;
+}
+
+bool Child::Crashed() const {
+  return process_ != nullptr && process_->exitStatus() == QProcess::CrashExit;
+}
+
+void Child::Signal(int signal) {
+  if (Running() && Pid() > 0) ::kill(static_cast<pid_t>(Pid()), signal);
+}
+
+void Child::Stop(int graceMs) {
+  if (!Running()) return;
+  Signal(SIGTERM);
+  if (!process_->waitForFinished(graceMs)) {
+    process_->kill();
+    process_->waitForFinished(5000);
+  }
+}
+
+QByteArray Child::Output() {
+  return process_ != nullptr ? process_->readAllStandardOutput() : QByteArray();
+}
+
+bool XServer::Start(QSize size, QString* error, int timeoutMs) {
+  Stop();
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) {
+    *error = "no pipe for -displayfd";
+    return false;
+  }
+  // -noreset: the server would otherwise reset when its last client leaves, and a client
+  // connecting during the reset fails.
+  const QStringList arguments{"-screen",
+                              "0",
+                              QString("%1x%2x24").arg(size.width()).arg(size.height()),
+                              "-noreset",
+                              "-nolisten",
+                              "tcp",
+                              "-displayfd",
+                              QString::number(fds[1])};
+  server_.KeepOpen(fds[1]);
+  const bool started = server_.Start("Xvfb", arguments, QProcessEnvironment::systemEnvironment());
+  ::close(fds[1]);
+  const QString number = started ? ReadDisplayNumber(fds[0], timeoutMs) : QString();
+  ::close(fds[0]);
+  if (number.isEmpty()) {
+    *error = started ? "Xvfb named no display: " + QString::fromLocal8Bit(server_.Output())
+                     : QString("Xvfb did not start");
+    server_.Stop(500);
+    return false;
+  }
+  display_ = ":" + number;
+  size_ = size;
+  return true;
+}
+
+void XServer::Stop() {
+  server_.Stop(3000);
+  display_.clear();
+}
+
+QProcessEnvironment XServer::Environment() const {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("DISPLAY", display_);
+  environment.insert("QT_QPA_PLATFORM", "xcb");
+  environment.remove("WAYLAND_DISPLAY");
+  environment.remove("XAUTHORITY");
+  return environment;
+}
+
+CommandResult RunOn(const XServer& x, const QString& program, const QStringList& arguments,
+                    int timeoutMs) {
+  CommandResult result;
+  QProcess process;
+  process.setProcessEnvironment(x.Environment());
+  process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+  process.start(program, arguments);
+  if (!process.waitForStarted(timeoutMs)) return result;
+  result.finished = process.waitForFinished(timeoutMs);
+  if (!result.finished) {
+    process.kill();
+    process.waitForFinished(2000);
+    return result;
+  }
+  result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  result.out = process.readAllStandardOutput();
+  result.err = process.readAllStandardError();
+  return result;
+}
+
+bool Key(const XServer& x, const QString& keys) {
+  return RunOn(x, "xdotool", {"key", keys}).ok();
+}
+
+bool Type(const XServer& x, const QString& text) {
+  return RunOn(x, "xdotool", {"type", "--delay", "20", text}).ok();
+}
+
+bool MouseMove(const XServer& x, QPoint to) {
+  return RunOn(x, "xdotool", {"mousemove", QString::number(to.x()), QString::number(to.y())}).ok();
+}
+
+bool Click(const XServer& x, int button) {
+  return RunOn(x, "xdotool", {"click", QString::number(button)}).ok();
+}
+
+namespace {
+QStringList WindowsNamed(const XServer& x, const QString& name) {
+  // xdotool matches a regular expression; only whole names count here.
+  const CommandResult found =
+      RunOn(x, "xdotool",
+            {"search", "--onlyvisible", "--name", "^" + QRegularExpression::escape(name) + "$"});
+  if (!found.finished) return {};
+  return QString::fromLatin1(found.out).split('\n', Qt::SkipEmptyParts);
+}
+}  // namespace
+
+QString FindWindow(const XServer& x, const QString& name, int timeoutMs) {
+  QDeadlineTimer deadline(timeoutMs);
+  do {
+    const QStringList ids = WindowsNamed(x, name);
+    if (!ids.isEmpty()) return ids.first();
+    QThread::msleep(50);
+  } while (!deadline.hasExpired());
+  return {};
+}
+
+int CountWindows(const XServer& x, const QString& name) {
+  return static_cast<int>(WindowsNamed(x, name).size());
+}
+
+QImage Screenshot(const XServer& x) {
+  const CommandResult shot = RunOn(x, "import", {"-window", "root", "png:-"}, 20000);
+  if (!shot.ok()) return {};
+  return QImage::fromData(shot.out, "PNG").convertToFormat(QImage::Format_RGB32);
+}
+
+ProgramCopy::ProgramCopy(const QString& executable, const QString& name) {
+  if (!dir_.isValid()) return;
+  executable_ = dir_.filePath(name);
+  ok_ = QFile::copy(executable, executable_) &&
+        QFile::setPermissions(
+            executable_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+bool ProgramCopy::WriteSettings(const QByteArray& content) const {
+  QFile file(SettingsFile());
+  return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+bool ProgramCopy::Start(Child& child, const XServer& x, const QStringList& arguments,
+                        const QProcessEnvironment& extra) const {
+  QProcessEnvironment environment = x.Environment();
+  for (const QString& key : extra.keys()) environment.insert(key, extra.value(key));
+  return child.Start(executable_, arguments, environment, Dir());
+}
+
+QProcessEnvironment FrozenClock(const QString& dateTime, const QString& timeZone) {
+  QProcessEnvironment environment;
+  const QString library = QStringLiteral(DUALCLOCK_FAKETIME_LIBRARY);
+  if (library.isEmpty() || !QFileInfo::exists(library)) return environment;
+  environment.insert("LD_PRELOAD", library);
+  environment.insert("FAKETIME", dateTime);  // without "@": the clock stands still
+  environment.insert("FAKETIME_DONT_FAKE_MONOTONIC", "1");
+  environment.insert("TZ", timeZone);
+  return environment;
+}
+
+}  // namespace xharness
