@@ -47,12 +47,10 @@ mapfile -t sources < <(find app time settings saver dialog platform tests bench 
   \( -name '*.cpp' -o -name '*.h' \) -type f | sort)
 clang-format --dry-run --Werror "${sources[@]}"
 
-echo "== Unit and widget tests"
-ctest --test-dir build --output-on-failure --label-exclude e2e --parallel 2
-echo "== End-to-end tests (Xvfb)"
-ctest --test-dir build --output-on-failure --label-regex e2e
-
 if [ -x build/bench/tick_bench ]; then
   echo "== Tick benchmark (figures only, not a pass/fail check)"
   build/bench/tick_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 fi
+
+echo "== Tests: unit, widget, process and end-to-end (Xvfb)"
+ctest --test-dir build --output-on-failure --parallel 2
