@@ -57,12 +57,22 @@ QRect FaceQRect(Face face) {
   return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
 
+// Every pixel a line of this pen width can ink, with a pixel to spare for round ends.
+QRect InkOfLine(int x1, int y1, int x2, int y2, int penWidth) {
+  const int reach = penWidth + 1;
+  return QRect(QPoint(std::min(x1, x2) - reach, std::min(y1, y2) - reach),
+               QPoint(std::max(x1, x2) + reach, std::max(y1, y2) + reach));
+}
+
 }  // namespace
 
 ClockPicture::ClockPicture(const QImage& artwork)
-    : artwork_(OpaqueArtwork(artwork)),
-      picture_(artwork_.copy()),
-      canvas_(std::make_unique<Canvas>(picture_)) {
+    : picture_(OpaqueArtwork(artwork).copy()), canvas_(std::make_unique<Canvas>(picture_)) {
+  // Nothing is drawn yet: the picture is still the artwork. Outside the face squares it
+  // stays so but where a caption is, whose artwork goes to underCaption_.
+  for (int f = 0; f < FaceCount; ++f) {
+    FaceBackground_[f] = picture_.copy(FaceQRect(static_cast<Face>(f)));
+  }
   SetCaptionFont(*canvas_);
 }
 
@@ -79,8 +89,8 @@ void ClockPicture::SetCaptionText(std::string windows1252) {
 
 void ClockPicture::CaptureFaces() {
   for (int f = 0; f < FaceCount; ++f) {
-    FaceBackground_[f] = artwork_.copy(FaceQRect(static_cast<Face>(f)));
     drawnFaceTime_[f].reset();
+    inked_[f] = FaceQRect(static_cast<Face>(f));
   }
   FacesCaptured_ = true;
   CaptionPlacement_ = CaptionPlacement::Top;
@@ -109,7 +119,12 @@ void ClockPicture::DrawFace(Face face, TDaySeconds faceTime) {
   // Round pen ends reach a pixel past the square at 12 and 9 o'clock; outside it nothing is
   // ever erased, so such a pixel would stay behind.
   canvas.SetClipRect(square);
-  canvas.CopyRect(square, FaceBackground_[face], QRect(0, 0, FaceSize, FaceSize));
+  // Only where the old hands lay differs from the artwork: the square is the artwork again
+  // without copying it whole, which a tick would spend most of its time on.
+  for (const QRect& ink : inked_[face] & square) {
+    canvas.CopyRect(ink, FaceBackground_[face], ink.translated(-square.topLeft()));
+  }
+  QRegion inked;
   canvas.SetPenStyle(PenStyle::Solid);
   canvas.SetPenWidth(1);
   canvas.SetPenColor(SecondHandColor);
@@ -122,29 +137,29 @@ void ClockPicture::DrawFace(Face face, TDaySeconds faceTime) {
   const int cy = square.top() + r;
   constexpr double pi = std::numbers::pi;
 
-  double a = (s - 15) * pi / 30;
-  canvas.MoveTo(cx, cy);
-  canvas.LineTo(cx + static_cast<int>(std::trunc(std::cos(a) * r)),
-                cy + static_cast<int>(std::trunc(std::sin(a) * r)));
+  const auto hand = [&](double length, double angle, int penWidth) {
+    const int x = cx + static_cast<int>(std::trunc(std::cos(angle) * length));
+    const int y = cy + static_cast<int>(std::trunc(std::sin(angle) * length));
+    canvas.MoveTo(cx, cy);
+    canvas.LineTo(x, y);
+    inked += InkOfLine(cx, cy, x, y, penWidth);
+  };
+  hand(r, (s - 15) * pi / 30, 1);
 
-  a = (m - 15) * pi / 30;
   canvas.SetPenColor(HandColor);
   canvas.SetPenWidth(2);
-  canvas.MoveTo(cx, cy);
-  canvas.LineTo(cx + static_cast<int>(std::trunc(std::cos(a) * r)),
-                cy + static_cast<int>(std::trunc(std::sin(a) * r)));
+  hand(r, (m - 15) * pi / 30, 2);
 
   const double hh = h + m / 60.0;
-  a = (hh - 3) * pi / 6;
   canvas.SetPenWidth(3);
-  canvas.MoveTo(cx, cy);
-  canvas.LineTo(cx + static_cast<int>(std::trunc(std::cos(a) * r * 0.6)),
-                cy + static_cast<int>(std::trunc(std::sin(a) * r * 0.6)));
+  hand(r * 0.6, (hh - 3) * pi / 6, 3);
 
   canvas.SetBrushColor(HubColor);
   canvas.SetPenColor(HubColor);
   canvas.Ellipse(cx - 2, cy - 2, cx + 2, cy + 2);
+  inked += InkOfLine(cx - 2, cy - 2, cx + 2, cy + 2, 3);
   canvas.ClearClipRect();
+  inked_[face] = inked;
 
   drawnFaceTime_[face] = faceTime;
 }
@@ -204,7 +219,13 @@ void ClockPicture::PrepareCaption() {
   if (area.isEmpty()) return;
 
   // Drawn once onto the artwork of its area: showing it again never thickens its edges.
-  captionStrip_ = artwork_.copy(area);
+  captionStrip_ = picture_.copy(area);
+  const QRect under = drawnCaptionRect_ & area;
+  if (!under.isEmpty()) {
+    Canvas(captionStrip_)
+        .CopyRect(under.translated(-area.topLeft()), underCaption_,
+                  under.translated(-drawnCaptionRect_.topLeft()));
+  }
   Canvas strip(captionStrip_);
   SetCaptionFont(strip);
   strip.TextOut(sliceX - area.left(), static_cast<double>(CaptionTop - area.top()), slice);
@@ -215,10 +236,12 @@ QRegion ClockPicture::DrawCaption() {
   QRegion changed;
   if (!captionPending_) return changed;
   if (!drawnCaptionRect_.isEmpty()) {
-    canvas_->CopyRect(drawnCaptionRect_, artwork_, drawnCaptionRect_);
+    canvas_->CopyRect(drawnCaptionRect_, underCaption_, underCaption_.rect());
     changed += drawnCaptionRect_;
   }
+  underCaption_ = QImage();
   if (!captionRect_.isEmpty()) {
+    underCaption_ = picture_.copy(captionRect_);
     canvas_->CopyRect(captionRect_, captionStrip_, captionStrip_.rect());
     changed += captionRect_;
   }

@@ -18,7 +18,8 @@ enum class CaptionPlacement { None, Top };
 // drawn into it, tick by tick.
 class ClockPicture {
  public:
-  // The artwork stays unchanged; all drawing goes into a copy of it.
+  // The artwork stays unchanged; all drawing goes into a copy of it. Only the artwork
+  // of the face squares is kept beside it.
   explicit ClockPicture(const QImage& artwork);
   ~ClockPicture();
   ClockPicture(const ClockPicture&) = delete;
@@ -34,8 +35,8 @@ class ClockPicture {
   void SetCaptionText(std::string windows1252);
   const std::string& CaptionText() const { return CaptionText_; }
 
-  // Saves the face backgrounds from the artwork, never from the picture, so hands drawn
-  // before cannot come back as ghosts.
+  // Starts drawing the faces afresh on their artwork, so hands drawn before cannot come
+  // back as ghosts.
   void CaptureFaces();
   bool FacesCaptured() const { return FacesCaptured_; }
 
@@ -49,18 +50,19 @@ class ClockPicture {
   void PrepareCaption();
   QRegion DrawCaption();
 
-  QImage artwork_;
   QImage picture_;
   std::unique_ptr<Canvas> canvas_;  // on picture_ for the picture's whole life
 
   bool FacesCaptured_ = false;
-  QImage FaceBackground_[FaceCount];
+  QImage FaceBackground_[FaceCount];  // the artwork of each face square
   std::optional<TDaySeconds> drawnFaceTime_[FaceCount];
+  QRegion inked_[FaceCount];  // holds all the hands drawn on each face
 
   std::string CaptionText_;
   CaptionPlacement CaptionPlacement_ = CaptionPlacement::None;
   QImage captionStrip_;     // artwork with the caption drawn on it
   QRect captionRect_;       // where captionStrip_ goes in the picture
   QRect drawnCaptionRect_;  // what the picture holds of an earlier caption
+  QImage underCaption_;     // the artwork the picture holds no more under drawnCaptionRect_
   bool captionPending_ = false;
 };

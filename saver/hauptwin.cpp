@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "platform/memory.h"
 #include "saver/clock_picture.h"
 #include "saver/hauptwin_form.h"
 #include "saver/image_control.h"
@@ -100,7 +101,12 @@ void THauptwin::FormDestroy() {
 
 void THauptwin::TimerUhrTimer() {
   PaintBoxSekundePaint();
-  if (TickCount_ < ArmedTickCount) ++TickCount_;
+  if (TickCount_ < ArmedTickCount) {
+    ++TickCount_;
+    // By now the screen has been painted whole; what start-up freed can go back. The
+    // saver then runs for hours.
+    if (TickCount_ == ArmedTickCount) ReleaseFreedMemory();
+  }
   if (!keyboardGrabbed_ && keyboardGrabAttempts_ < KeyboardGrabAttempts) GrabKeyboard();
 }
 

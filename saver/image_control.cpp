@@ -9,21 +9,60 @@
 #include <cstring>
 
 namespace {
-// A smoothed pixel blends the two nearest picture pixels each way; two picture pixels of
-// margin also cover the fixed-point rounding of the painter's sampling positions.
-constexpr int kMarginPicturePixels = 2;
-// The painter's smoothing depends on where a clipped span starts, so the picture is
-// always scaled in the same fixed tiles of the control: a tile scaled again for a change
-// then matches its neighbours, scaled at another time, without a seam.
-constexpr int kTile = 32;
 // Changes are found in blocks of picture pixels.
 constexpr int kBlock = 8;
 // Reported parts are the same few rectangles tick after tick; more is a change of layout.
 constexpr std::size_t kShownParts = 8;
+// Scaled rows go to the screen this many at a time, so that a full repaint needs no
+// screen-sized buffer.
+constexpr int kStripRows = 16;
+
+struct Tap {
+  int near;
+  int far;
+  std::uint32_t weight;  // of far, in 1/256
+};
+
+// The picture pixels a control pixel blends depend on that pixel alone, never on which
+// part of the control is being repainted: a part scaled again matches its neighbours,
+// scaled at another time, without a seam.
+Tap TapAt(int controlPixel, int pictureSize, int controlSize) {
+  // Pixel centres line up, so that the picture is neither shifted nor cut at an edge.
+  double at = (controlPixel + 0.5) * pictureSize / controlSize - 0.5;
+  at = std::clamp(at, 0.0, static_cast<double>(pictureSize - 1));
+  const int near = static_cast<int>(at);
+  const int far = std::min(near + 1, pictureSize - 1);
+  return {near, far, static_cast<std::uint32_t>(std::lround((at - near) * 256))};
+}
+
+// First control pixel in [0, controlSize] for which the test holds; taps only grow.
+template <typename Test>
+int FirstControlPixel(int pictureSize, int controlSize, Test test) {
+  int low = 0;
+  int high = controlSize;
+  while (low < high) {
+    const int middle = low + (high - low) / 2;
+    if (test(TapAt(middle, pictureSize, controlSize))) {
+      high = middle;
+    } else {
+      low = middle + 1;
+    }
+  }
+  return low;
+}
+
+// Both RGB32 pixels blended, channel by channel, two channels per multiplication.
+inline QRgb Blend(QRgb a, QRgb b, std::uint32_t weightOfB) {
+  const std::uint32_t weightOfA = 256 - weightOfB;
+  const std::uint32_t redBlue =
+      (((a & 0x00FF00FF) * weightOfA + (b & 0x00FF00FF) * weightOfB) >> 8) & 0x00FF00FF;
+  const std::uint32_t alphaGreen =
+      (((a >> 8) & 0x00FF00FF) * weightOfA + ((b >> 8) & 0x00FF00FF) * weightOfB) & 0xFF00FF00;
+  return redBlue | alphaGreen;
+}
 }  // namespace
 
-ImageControl::ImageControl(QWidget* parent)
-    : QWidget(parent), tile_(kTile, kTile, QImage::Format_RGB32) {
+ImageControl::ImageControl(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
   setMouseTracking(true);
@@ -37,23 +76,30 @@ void ImageControl::SetPicture(const QImage* picture) {
 }
 
 QRect ImageControl::ScaledRect(const QRect& pictureRect) const {
-  if (picture_ == nullptr || picture_->isNull() || pictureRect.isEmpty()) return {};
-  const double sx = static_cast<double>(width()) / picture_->width();
-  const double sy = static_cast<double>(height()) / picture_->height();
-  const int left = static_cast<int>(std::floor((pictureRect.left() - kMarginPicturePixels) * sx));
-  const int top = static_cast<int>(std::floor((pictureRect.top() - kMarginPicturePixels) * sy));
-  const int right = static_cast<int>(
-      std::ceil((pictureRect.left() + pictureRect.width() + kMarginPicturePixels) * sx));
-  const int bottom = static_cast<int>(
-      std::ceil((pictureRect.top() + pictureRect.height() + kMarginPicturePixels) * sy));
-  return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)) & rect();
+  if (picture_ == nullptr || picture_->isNull() || width() <= 0 || height() <= 0) return {};
+  const QRect r = pictureRect & picture_->rect();
+  if (r.isEmpty()) return {};
+  const int pictureWidth = picture_->width();
+  const int pictureHeight = picture_->height();
+  const int left =
+      FirstControlPixel(pictureWidth, width(), [&](const Tap& t) { return t.far >= r.left(); });
+  const int right =
+      FirstControlPixel(pictureWidth, width(), [&](const Tap& t) { return t.near > r.right(); });
+  const int top =
+      FirstControlPixel(pictureHeight, height(), [&](const Tap& t) { return t.far >= r.top(); });
+  const int bottom =
+      FirstControlPixel(pictureHeight, height(), [&](const Tap& t) { return t.near > r.bottom(); });
+  if (left >= right || top >= bottom) return {};
+  return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
 }
 
 void ImageControl::PictureChanged(const QRegion& pictureRegion) {
   if (picture_ == nullptr || pictureRegion.isEmpty()) return;
   QRegion dirty;
   for (const QRect& r : ActuallyChanged(pictureRegion)) dirty += ScaledRect(r);
-  if (!dirty.isEmpty()) update(dirty);
+  // Painted at once rather than posted: a posted update costs the event loop another
+  // wake-up each tick.
+  if (!dirty.isEmpty()) repaint(dirty);
 }
 
 // Compares the reported parts with what was shown there before, block by block, so that
@@ -104,11 +150,47 @@ QRegion ImageControl::ActuallyChanged(const QRegion& pictureRegion) {
   return changed;
 }
 
-void ImageControl::ScaleTile(const QRect& tile) {
-  QPainter painter(&tile_);
-  painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  painter.translate(-tile.x(), -tile.y());
-  painter.drawImage(QRectF(0, 0, width(), height()), *picture_);
+// The taps change only with the picture's or the control's size.
+void ImageControl::PrepareTaps() {
+  const QSize pictureSize = picture_->size();
+  if (pictureSize == tapsPictureSize_ && size() == tapsControlSize_) return;
+  const auto fill = [](AxisTaps& taps, int pictureExtent, int controlExtent) {
+    taps.near.resize(static_cast<std::size_t>(controlExtent));
+    taps.far.resize(static_cast<std::size_t>(controlExtent));
+    taps.weight.resize(static_cast<std::size_t>(controlExtent));
+    for (int i = 0; i < controlExtent; ++i) {
+      const Tap t = TapAt(i, pictureExtent, controlExtent);
+      taps.near[i] = t.near;
+      taps.far[i] = t.far;
+      taps.weight[i] = t.weight;
+    }
+  };
+  fill(columns_, pictureSize.width(), width());
+  fill(rows_, pictureSize.height(), height());
+  tapsPictureSize_ = pictureSize;
+  tapsControlSize_ = size();
+}
+
+// Scales the given control pixels, at most kStripRows rows of them, into strip_.
+void ImageControl::ScaleRows(const QRect& rect) {
+  const QImage& picture = *picture_;
+  for (int y = 0; y < rect.height(); ++y) {
+    const int controlY = rect.top() + y;
+    const std::uint32_t rowWeight = rows_.weight[controlY];
+    const QRgb* upper = reinterpret_cast<const QRgb*>(picture.constScanLine(rows_.near[controlY]));
+    const QRgb* lower = reinterpret_cast<const QRgb*>(picture.constScanLine(rows_.far[controlY]));
+    QRgb* out = reinterpret_cast<QRgb*>(strip_.scanLine(y));
+    for (int x = 0; x < rect.width(); ++x) {
+      const int controlX = rect.left() + x;
+      const int near = columns_.near[controlX];
+      const int far = columns_.far[controlX];
+      const std::uint32_t columnWeight = columns_.weight[controlX];
+      const QRgb above = Blend(upper[near], upper[far], columnWeight);
+      out[x] = rowWeight == 0
+                   ? above
+                   : Blend(above, Blend(lower[near], lower[far], columnWeight), rowWeight);
+    }
+  }
 }
 
 void ImageControl::paintEvent(QPaintEvent* event) {
@@ -117,16 +199,15 @@ void ImageControl::paintEvent(QPaintEvent* event) {
     painter.fillRect(event->rect(), Qt::black);  // opaque: nothing else paints here
     return;
   }
-  // Every tile the repaint touches is scaled whole and shown as far as the repaint goes.
-  const QRect bounds = event->rect() & rect();
-  if (bounds.isEmpty()) return;
-  const QRegion& region = event->region();
-  for (int y = bounds.top() / kTile * kTile; y <= bounds.bottom(); y += kTile) {
-    for (int x = bounds.left() / kTile * kTile; x <= bounds.right(); x += kTile) {
-      const QRect tile = QRect(x, y, kTile, kTile) & rect();
-      if (!region.intersects(tile)) continue;
-      ScaleTile(tile);
-      painter.drawImage(tile.topLeft(), tile_, QRect(QPoint(0, 0), tile.size()));
+  Q_ASSERT(picture_->format() == QImage::Format_RGB32);
+  PrepareTaps();
+  if (strip_.width() < width()) strip_ = QImage(width(), kStripRows, QImage::Format_RGB32);
+  for (const QRect& part : event->region()) {
+    const QRect r = part & rect();
+    for (int y = r.top(); y <= r.bottom(); y += kStripRows) {
+      const QRect rows(r.left(), y, r.width(), std::min(kStripRows, r.bottom() + 1 - y));
+      ScaleRows(rows);
+      painter.drawImage(rows.topLeft(), strip_, QRect(QPoint(0, 0), rows.size()));
     }
   }
 }

@@ -2,7 +2,9 @@
 
 #include <QImage>
 #include <QRect>
+#include <QSize>
 #include <QWidget>
+#include <cstdint>
 #include <vector>
 
 class QRegion;
@@ -17,13 +19,14 @@ class ImageControl : public QWidget {
  public:
   explicit ImageControl(QWidget* parent);
 
-  // The picture is not owned; it must outlive the control or be replaced first.
+  // The picture is not owned; it must outlive the control or be replaced first. Its
+  // format is QImage::Format_RGB32.
   void SetPicture(const QImage* picture);
 
   // The picture may have changed within the given picture pixels; repaints what did.
   void PictureChanged(const QRegion& pictureRegion);
 
-  // The control's pixels whose smoothed value can depend on the given picture pixels.
+  // The control's pixels whose smoothed value depends on the given picture pixels.
   QRect ScaledRect(const QRect& pictureRect) const;
 
  signals:
@@ -35,11 +38,24 @@ class ImageControl : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
 
  private:
+  // For each control pixel along one axis: the two picture pixels it blends and the
+  // second one's weight in 1/256.
+  struct AxisTaps {
+    std::vector<int> near;
+    std::vector<int> far;
+    std::vector<std::uint32_t> weight;
+  };
+
   QRegion ActuallyChanged(const QRegion& pictureRegion);
-  void ScaleTile(const QRect& tile);
+  void PrepareTaps();
+  void ScaleRows(const QRect& rect);
 
   const QImage* picture_ = nullptr;
-  QImage tile_;  // one tile of the scaled picture, reused
+  QSize tapsPictureSize_;  // the sizes the taps were made for
+  QSize tapsControlSize_;
+  AxisTaps columns_;
+  AxisTaps rows_;
+  QImage strip_;  // a few scaled rows, reused
   // The picture as last shown, kept only where changes were reported.
   struct ShownPart {
     QRect rect;

@@ -147,6 +147,32 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// Black left half, white right half: how the edge between them is stretched shows whether
+// the control blends neighbours, and whether it shifts or darkens the picture.
+TEST(ImageControl, StretchesSmoothlyWithPixelCentresAligned) {
+  QImage picture(800, 600, QImage::Format_RGB32);
+  picture.fill(Qt::black);
+  {
+    QPainter painter(&picture);
+    painter.fillRect(QRect(400, 0, 400, 600), Qt::white);
+  }
+  ShownControl same(&picture, {800, 600});
+  EXPECT_EQ(same.OnScreen(), picture) << "at its own size the picture shows unchanged";
+
+  ShownControl doubled(&picture, {1600, 1200});
+  const QImage shown = doubled.OnScreen();
+  ASSERT_EQ(shown.size(), QSize(1600, 1200));
+  const auto grey = [&](int x) { return qGreen(shown.pixel(x, 600)); };
+  // Screen pixels 799 and 800 lie a quarter picture pixel either side of the edge.
+  EXPECT_EQ(grey(798), 0);
+  EXPECT_NEAR(grey(799), 64, 2);
+  EXPECT_NEAR(grey(800), 191, 2);
+  EXPECT_EQ(grey(801), 255);
+  // The outermost pixels blend nothing from beyond the picture.
+  EXPECT_EQ(grey(0), 0);
+  EXPECT_EQ(grey(1599), 255);
+}
+
 TEST(ImageControl, RepaintsOnlyTheScaledPartOfAChangeAndNothingForNoChange) {
   QImage picture = PatternPicture();
   ShownControl shown(&picture, {1440, 1080});
