@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -149,14 +150,26 @@ TEST_F(SettingsFileTest, SaveOntoAFolderFails) {
 }
 
 TEST_F(SettingsFileTest, SaveIntoAReadOnlyFolderKeepsTheOldFile) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  namespace fs = std::filesystem;
   Write("OLD\r\n");
-  std::filesystem::permissions(dir_.path().toStdString(), std::filesystem::perms::owner_write,
-                               std::filesystem::perm_options::remove);
-  const SaveResult result = SaveSettings("NEW", "1", "2");
-  std::filesystem::permissions(dir_.path().toStdString(), std::filesystem::perms::owner_write,
-                               std::filesystem::perm_options::add);
-  EXPECT_FALSE(result.ok);
+  const fs::path folder = dir_.path().toStdString();
+  // Root writes into read-only folders; the save then runs as nobody, for whom the
+  // folder (root's, 0555) is read-only.
+  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read |
+                              fs::perms::others_exec);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+    const SaveResult result = SaveSettings("NEW", "1", "2");
+    _exit(result.ok ? 1 : (result.error.empty() ? 2 : 0));
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  fs::permissions(folder, fs::perms::owner_all);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: saved anyway, 2: no reason given, 3: no nobody";
   EXPECT_EQ(Read(), "OLD\r\n");
 }
 
