@@ -64,7 +64,7 @@ const std::string& THauptwin::CaptionText() const {
 }
 
 void THauptwin::FormCreate() {
-  picture_->SetCaptionText(std::string(DefaultCaption));
+  // The loader gives the default caption when the file has none.
   picture_->SetCaptionText(LoadSettings());
 }
 
