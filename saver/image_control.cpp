@@ -171,25 +171,46 @@ void ImageControl::PrepareTaps() {
   tapsControlSize_ = size();
 }
 
-// Scales the given control pixels, at most kStripRows rows of them, into strip_.
+// Scales the given control pixels, at most kStripRows rows of them, into strip_. Each
+// picture row is stretched across once and then blended into every control row that
+// uses it, rather than stretched again for each of them.
 void ImageControl::ScaleRows(const QRect& rect) {
   const QImage& picture = *picture_;
+  const int width = rect.width();
+  const auto stretch = [&](int pictureRow, std::vector<QRgb>& out) {
+    out.resize(static_cast<std::size_t>(width));
+    const QRgb* in = reinterpret_cast<const QRgb*>(picture.constScanLine(pictureRow));
+    const int* near = columns_.near.data() + rect.left();
+    const int* far = columns_.far.data() + rect.left();
+    const std::uint32_t* weight = columns_.weight.data() + rect.left();
+    for (int x = 0; x < width; ++x) out[x] = Blend(in[near[x]], in[far[x]], weight[x]);
+  };
+  int upperRow = -1;
+  int lowerRow = -1;
   for (int y = 0; y < rect.height(); ++y) {
     const int controlY = rect.top() + y;
-    const std::uint32_t rowWeight = rows_.weight[controlY];
-    const QRgb* upper = reinterpret_cast<const QRgb*>(picture.constScanLine(rows_.near[controlY]));
-    const QRgb* lower = reinterpret_cast<const QRgb*>(picture.constScanLine(rows_.far[controlY]));
-    QRgb* out = reinterpret_cast<QRgb*>(strip_.scanLine(y));
-    for (int x = 0; x < rect.width(); ++x) {
-      const int controlX = rect.left() + x;
-      const int near = columns_.near[controlX];
-      const int far = columns_.far[controlX];
-      const std::uint32_t columnWeight = columns_.weight[controlX];
-      const QRgb above = Blend(upper[near], upper[far], columnWeight);
-      out[x] = rowWeight == 0
-                   ? above
-                   : Blend(above, Blend(lower[near], lower[far], columnWeight), rowWeight);
+    const int near = rows_.near[controlY];
+    const int far = rows_.far[controlY];
+    if (upperRow != near) {
+      if (lowerRow == near) {
+        std::swap(upper_, lower_);
+        std::swap(upperRow, lowerRow);
+      } else {
+        stretch(near, upper_);
+        upperRow = near;
+      }
     }
+    QRgb* out = reinterpret_cast<QRgb*>(strip_.scanLine(y));
+    const std::uint32_t rowWeight = rows_.weight[controlY];
+    if (rowWeight == 0) {
+      std::copy_n(upper_.data(), width, out);
+      continue;
+    }
+    if (lowerRow != far) {
+      stretch(far, lower_);
+      lowerRow = far;
+    }
+    for (int x = 0; x < width; ++x) out[x] = Blend(upper_[x], lower_[x], rowWeight);
   }
 }
 

@@ -55,7 +55,8 @@ class ImageControl : public QWidget {
   QSize tapsControlSize_;
   AxisTaps columns_;
   AxisTaps rows_;
-  QImage strip_;  // a few scaled rows, reused
+  QImage strip_;                     // a few scaled rows, reused
+  std::vector<QRgb> upper_, lower_;  // picture rows stretched across, reused
   // The picture as last shown, kept only where changes were reported.
   struct ShownPart {
     QRect rect;
