@@ -3,12 +3,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "app/mode.h"
 #include "dialog/screenconfig.h"
 #include "platform/executable_path.h"
 #include "platform/lock_file.h"
 #include "platform/termination.h"
+#include "platform/user_folder.h"
 #include "saver/hauptwin.h"
 #include "settings/base_path.h"
 
@@ -51,7 +53,14 @@ int RunWindow(Mode mode, int& argc, char** argv) {
 
 int main(int argc, char** argv) {
   InstallTerminationHandlers();
-  BasePath = MakeBasePath(ExecutablePath(argc > 0 ? argv[0] : nullptr));
+  const std::string executable = ExecutablePath(argc > 0 ? argv[0] : nullptr);
+  const bool besideExecutable = FolderIsWritable(FolderOf(executable));
+  const std::string userFolder = besideExecutable ? std::string() : UserConfigFolder();
+  BasePath = PlaceBasePath(MakeBasePath(executable), besideExecutable, userFolder);
+  if (std::string reason; !userFolder.empty() && !MakeFolder(userFolder, &reason)) {
+    ReportIoError("create", BasePath, reason);
+    return 1;
+  }
 
   LockFile lock;
   switch (lock.Acquire(BasePath)) {

@@ -2,12 +2,36 @@
 
 std::string BasePath;
 
+namespace {
+
+std::size_t NameStart(std::string_view path) {
+  const auto slash = path.find_last_of('/');
+  return slash == std::string_view::npos ? 0 : slash + 1;
+}
+
+}  // namespace
+
 std::string MakeBasePath(std::string_view executablePath) {
-  const auto slash = executablePath.find_last_of('/');
-  const std::size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
+  const std::size_t nameStart = NameStart(executablePath);
   const auto dot = executablePath.rfind('.');
   if (dot == std::string_view::npos || dot < nameStart) {
     return std::string(executablePath) + ".in1";
   }
   return std::string(executablePath.substr(0, dot + 1)) + "in1";
+}
+
+std::string FolderOf(std::string_view path) {
+  const std::size_t nameStart = NameStart(path);
+  if (nameStart == 0) return ".";
+  if (nameStart == 1) return "/";
+  return std::string(path.substr(0, nameStart - 1));
+}
+
+std::string PlaceBasePath(std::string_view basePath, bool executableFolderWritable,
+                          std::string_view userFolder) {
+  if (executableFolderWritable || userFolder.empty()) return std::string(basePath);
+  std::string placed(userFolder);
+  if (placed.back() != '/') placed.push_back('/');
+  placed.append(basePath.substr(NameStart(basePath)));
+  return placed;
 }

@@ -9,3 +9,11 @@ extern std::string BasePath;
 
 // Only the file name part is searched for the last "."; without one, ".in1" is appended.
 std::string MakeBasePath(std::string_view executablePath);
+
+// The folder part of a path ("/" for a file at the root, "." for a bare name).
+std::string FolderOf(std::string_view path);
+
+// Beside the executable when its folder is writable; otherwise (a system-wide install)
+// the same name in the user's own folder, unless there is none.
+std::string PlaceBasePath(std::string_view basePath, bool executableFolderWritable,
+                          std::string_view userFolder);

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds into build/ and then either starts the saver (run)
-# or runs every test (test).
+# or runs every test (test): the Release build's, then the same suite built with
+# AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/), then the fuzzers
+# (build-fuzz/, clang), each for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,7 +19,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   fonts-dejavu-core
-  googletest libgtest-dev libbenchmark-dev clang-format
+  googletest libgtest-dev libbenchmark-dev clang-format clang libclang-rt-dev dpkg-dev
   xvfb xauth xdotool faketime x11-apps x11-utils imagemagick
 )
 missing=()
@@ -35,8 +37,8 @@ if ((${#missing[@]})); then
     apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build build --parallel "$(nproc)"
+cmake --preset release
+cmake --build --preset release --parallel "$(nproc)"
 
 if [ "$mode" = run ]; then
   exec build/dualclock /S
@@ -53,4 +55,14 @@ if [ -x build/bench/tick_bench ]; then
 fi
 
 echo "== Tests: unit, widget, process and end-to-end (Xvfb)"
-ctest --test-dir build --output-on-failure --parallel 2
+ctest --preset release
+
+echo "== The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake --preset asan
+cmake --build --preset asan --parallel "$(nproc)"
+ctest --preset asan
+
+echo "== Fuzzing, each target for a bounded time"
+cmake --preset fuzz
+cmake --build --preset fuzz --parallel "$(nproc)"
+ctest --preset fuzz

@@ -65,19 +65,6 @@ class SaverE2E : public ::testing::Test {
   Child saver_;
 };
 
-// A hand's colour at a point, allowing for where an aliased line of that width falls.
-bool ColourNear(const QImage& image, QPoint at, QRgb colour, int reach) {
-  for (int dy = -reach; dy <= reach; ++dy) {
-    for (int dx = -reach; dx <= reach; ++dx) {
-      const QPoint p = at + QPoint(dx, dy);
-      if (image.rect().contains(p) && (image.pixel(p) & 0xFFFFFF) == (colour & 0xFFFFFF)) {
-        return true;
-      }
-    }
-  }
-  return false;
-}
-
 struct HandPoint {
   const char* what;
   QPoint at;
@@ -118,7 +105,7 @@ TEST_F(SaverE2E, HandsOfBothFacesShowTheOffsetTimes) {
 
   const auto allHandsThere = [&](const QImage& shot) {
     for (const HandPoint& p : points) {
-      if (!ColourNear(shot, p.at, p.colour, p.reach)) return false;
+      if (!xharness::ColourNear(shot, p.at, p.colour, p.reach)) return false;
     }
     return true;
   };
@@ -126,11 +113,12 @@ TEST_F(SaverE2E, HandsOfBothFacesShowTheOffsetTimes) {
   ASSERT_FALSE(shot.isNull()) << "no screenshot";
   ASSERT_EQ(shot.size(), QSize(800, 600));
   for (const HandPoint& p : points) {
-    EXPECT_TRUE(ColourNear(shot, p.at, p.colour, p.reach))
+    EXPECT_TRUE(xharness::ColourNear(shot, p.at, p.colour, p.reach))
         << p.what << " hand missing at " << p.at.x() << "," << p.at.y();
   }
   // Where the hands of the unshifted time would lie there is no hand: the offsets count.
-  EXPECT_FALSE(ColourNear(shot, local + QPoint(qRound(11 * 0.7), qRound(-41 * 0.7)), Yellow, 0));
+  EXPECT_FALSE(
+      xharness::ColourNear(shot, local + QPoint(qRound(11 * 0.7), qRound(-41 * 0.7)), Yellow, 0));
 }
 
 // 1280 x 1024 is taller than 4:3: the picture is 1280 x 960 with black bands of 32 rows

@@ -220,6 +220,18 @@ QImage Screenshot(const XServer& x) {
   return QImage::fromData(shot.out, "PNG").convertToFormat(QImage::Format_RGB32);
 }
 
+bool ColourNear(const QImage& image, QPoint at, QRgb colour, int reach) {
+  for (int dy = -reach; dy <= reach; ++dy) {
+    for (int dx = -reach; dx <= reach; ++dx) {
+      const QPoint p = at + QPoint(dx, dy);
+      if (image.rect().contains(p) && (image.pixel(p) & 0xFFFFFF) == (colour & 0xFFFFFF)) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 ProgramCopy::ProgramCopy(const QString& executable, const QString& name) {
   if (!dir_.isValid()) return;
   executable_ = dir_.filePath(name);

@@ -115,6 +115,10 @@ int CountWindows(const XServer& x, const QString& name);
 // The whole screen; a null image if it could not be taken.
 QImage Screenshot(const XServer& x);
 
+// True when `colour` is at `at` or within `reach` pixels of it (a line of some width falls
+// on one pixel or its neighbour, depending on how it is rasterised).
+bool ColourNear(const QImage& image, QPoint at, QRgb colour, int reach);
+
 // A copy of a program in a fresh temporary folder, named `name` there, so that its lock
 // and settings files (name.in1, name.in1.ini) are its own. Removed with the object.
 class ProgramCopy {

@@ -20,4 +20,29 @@ TEST(MakeBasePath, ReplacesOnlyTheFileNamesExtension) {
   for (const auto& c : cases) EXPECT_EQ(MakeBasePath(c.exe), c.base) << c.exe;
 }
 
+TEST(PlaceBasePath, MovesToTheUsersFolderOnlyWhenTheExecutablesFolderIsReadOnly) {
+  const struct {
+    const char* base;
+    bool writable;
+    const char* userFolder;
+    const char* placed;
+  } cases[] = {
+      {"/opt/x/clock.in1", true, "/home/u/.config/dualclock", "/opt/x/clock.in1"},
+      {"/usr/bin/dualclock.in1", false, "/home/u/.config/dualclock",
+       "/home/u/.config/dualclock/dualclock.in1"},
+      {"/usr/bin/dualclock.in1", false, "/home/u/.config/dualclock/",
+       "/home/u/.config/dualclock/dualclock.in1"},
+      {"/usr/bin/dualclock.in1", false, "", "/usr/bin/dualclock.in1"},  // nowhere better
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PlaceBasePath(c.base, c.writable, c.userFolder), c.placed) << c.base;
+  }
+}
+
+TEST(FolderOf, IsThePathUpToTheFileName) {
+  EXPECT_EQ(FolderOf("/usr/bin/dualclock"), "/usr/bin");
+  EXPECT_EQ(FolderOf("/dualclock"), "/");
+  EXPECT_EQ(FolderOf("dualclock"), ".");
+}
+
 }  // namespace

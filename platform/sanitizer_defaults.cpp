@@ -1,0 +1,19 @@
+// Built into every program of the sanitizer build, so that it runs the same under any
+// environment, test harness or screen-saver host.
+
+extern "C" {
+
+// libfaketime, preloaded by the end-to-end tests, comes before the sanitizer's runtime.
+const char* __asan_default_options() {
+  return "verify_asan_link_order=0";
+}
+
+const char* __ubsan_default_options() {
+  return "print_stacktrace=1";
+}
+
+// D-Bus, loaded by Qt's platform integration, keeps a buffer for the life of the process.
+const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\n";
+}
+}

@@ -1,0 +1,266 @@
+// The program installed where its user cannot write: from `cmake --install` into a
+// read-only prefix, and from the Debian package that CPack builds. Lock and settings then
+// live in the user's own folder. Run as root, the program runs as nobody.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <filesystem>
+#include <vector>
+
+#include "tests/e2e/xharness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNogroup = 65534;
+
+struct Outcome {
+  bool finished = false;
+  int exitCode = -1;
+  QString output;
+};
+
+Outcome RunCommand(
+    const QString& program, const QStringList& arguments,
+    const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
+    int timeoutMs = 120000) {
+  QProcess process;
+  process.setProcessEnvironment(environment);
+  process.setProcessChannelMode(QProcess::MergedChannels);
+  process.start(program, arguments);
+  Outcome run;
+  run.finished = process.waitForFinished(timeoutMs);
+  if (!run.finished) process.kill();
+  run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  run.output = QString::fromLocal8Bit(process.readAll());
+  return run;
+}
+
+void SetWritable(const fs::path& top, bool writable) {
+  const auto change = [writable](const fs::path& p) {
+    fs::permissions(p, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    writable ? fs::perm_options::add : fs::perm_options::remove);
+  };
+  change(top);
+  for (const auto& entry : fs::recursive_directory_iterator(top)) {
+    if (!entry.is_symlink()) change(entry.path());
+  }
+}
+
+// An installed tree, made read-only, and an ordinary user with a home of their own.
+class Installed : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    // Reachable by nobody; QTemporaryDir makes it private.
+    fs::permissions(dir_.path().toStdString(), fs::perms::owner_all | fs::perms::group_read |
+                                                   fs::perms::group_exec | fs::perms::others_read |
+                                                   fs::perms::others_exec);
+    home_ = dir_.filePath("home");
+    ASSERT_TRUE(QDir().mkpath(home_));
+    if (AsNobody()) ASSERT_EQ(::chown(home_.toLocal8Bit().constData(), kNobody, kNogroup), 0);
+  }
+  void TearDown() override {
+    if (!readOnly_.empty()) SetWritable(readOnly_, true);
+  }
+
+  static bool AsNobody() { return ::geteuid() == 0; }
+
+  void MakeReadOnly(const QString& top) {
+    readOnly_ = top.toStdString();
+    SetWritable(readOnly_, false);
+  }
+
+  QString UserFolder() const { return home_ + "/.config/dualclock"; }
+
+  // The user's environment: their own home, the default configuration folder.
+  QProcessEnvironment UserEnvironment(QProcessEnvironment base) const {
+    base.insert("HOME", home_);
+    base.remove("XDG_CONFIG_HOME");
+    return base;
+  }
+
+  // The program and its arguments as the ordinary user runs them. Variables in `own` are
+  // set only after the change of user: libfaketime, preloaded into setpriv, would keep
+  // root's shared memory and fail as nobody.
+  QStringList AsUser(const QString& exe, const QStringList& arguments,
+                     const QProcessEnvironment& own = {}) const {
+    QStringList command;
+    if (AsNobody()) {
+      command << "setpriv" << QString("--reuid=%1").arg(kNobody)
+              << QString("--regid=%1").arg(kNogroup) << "--clear-groups"
+              << "--";
+    }
+    command << "env";
+    for (const QString& key : own.keys()) command << key + "=" + own.value(key);
+    return command << exe << arguments;
+  }
+
+  Outcome RunAsUser(const QString& exe, const QStringList& arguments) const {
+    const QStringList command = AsUser(exe, arguments);
+    return RunCommand(command.first(), command.mid(1),
+                      UserEnvironment(QProcessEnvironment::systemEnvironment()), 20000);
+  }
+
+  // No argument: the lock goes into the user's folder (a stale one there is taken over and
+  // removed; one held there ends the start untouched) and nothing into the program's.
+  void ExpectTheLockInTheUsersFolder(const QString& exe) {
+    const QString lock = UserFolder() + "/dualclock.in1";
+    const QStringList before = QDir(QFileInfo(exe).path()).entryList(QDir::Files);
+
+    Outcome run = RunAsUser(exe, {});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_TRUE(run.output.isEmpty()) << run.output.toStdString();
+    EXPECT_TRUE(QFileInfo(UserFolder()).isDir());
+    EXPECT_FALSE(QFile::exists(lock));
+
+    {
+      QFile stale(lock);
+      ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    }
+    // Left by the user's own earlier run.
+    if (AsNobody()) ASSERT_EQ(::chown(lock.toLocal8Bit().constData(), kNobody, kNogroup), 0);
+    const int fd = ::open(lock.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    run = RunAsUser(exe, {"/S"});
+    ::close(fd);
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_TRUE(QFile::exists(lock)) << "a held lock in the user's folder was not respected";
+
+    run = RunAsUser(exe, {});
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_FALSE(QFile::exists(lock)) << "a stale lock in the user's folder was not taken over";
+
+    EXPECT_EQ(QDir(QFileInfo(exe).path()).entryList(QDir::Files), before);
+  }
+
+  QTemporaryDir dir_;
+  QString home_;
+  fs::path readOnly_;
+};
+
+QString Install(const QString& prefix, QString* output) {
+  const Outcome run =
+      RunCommand(DUALCLOCK_CMAKE, {"--install", DUALCLOCK_BUILD_DIR, "--prefix", prefix});
+  *output = run.output;
+  return run.exitCode == 0 ? prefix + "/bin/dualclock" : QString();
+}
+
+TEST_F(Installed, WithoutWriteAccessToItsFolderItLocksInTheUsersFolder) {
+  QString output;
+  const QString exe = Install(dir_.filePath("prefix"), &output);
+  ASSERT_FALSE(exe.isEmpty()) << output.toStdString();
+  EXPECT_TRUE(QFile::exists(dir_.filePath("prefix/share/man/man1/dualclock.1")));
+  MakeReadOnly(dir_.filePath("prefix"));
+  ExpectTheLockInTheUsersFolder(exe);
+}
+
+TEST_F(Installed, TheDebianPackageInstallsAProgramAnOrdinaryUserCanRun) {
+  const QString packages = dir_.filePath("packages");
+  const Outcome built = RunCommand(
+      DUALCLOCK_CPACK,
+      {"-G", "DEB", "--config", DUALCLOCK_BUILD_DIR "/CPackConfig.cmake", "-B", packages});
+  ASSERT_EQ(built.exitCode, 0) << built.output.toStdString();
+  const QStringList debs = QDir(packages).entryList({"*.deb"}, QDir::Files);
+  ASSERT_EQ(debs.size(), 1) << debs.join(' ').toStdString();
+  const QString deb = packages + "/" + debs.first();
+
+  const Outcome depends = RunCommand("dpkg-deb", {"--field", deb, "Depends"});
+  ASSERT_EQ(depends.exitCode, 0) << depends.output.toStdString();
+  for (const char* needed : {"libqt6widgets6", "qt6-qpa-plugins", "libc6"}) {
+    EXPECT_TRUE(depends.output.contains(needed)) << depends.output.toStdString();
+  }
+
+  const QString root = dir_.filePath("root");
+  const Outcome unpacked = RunCommand("dpkg-deb", {"--extract", deb, root});
+  ASSERT_EQ(unpacked.exitCode, 0) << unpacked.output.toStdString();
+  const QStringList man = QDir(root + "/usr/share/man/man1").entryList({"dualclock.1*"});
+  EXPECT_EQ(man.size(), 1);
+  MakeReadOnly(root);
+  ExpectTheLockInTheUsersFolder(root + "/usr/bin/dualclock");
+}
+
+// At a display: the dialog saves into the user's folder, and the saver then shows what was
+// saved there (hands of the saved offsets at a frozen clock).
+TEST_F(Installed, TheDialogSavesForTheSaverInTheUsersFolder) {
+  QString output;
+  const QString exe = Install(dir_.filePath("prefix"), &output);
+  ASSERT_FALSE(exe.isEmpty()) << output.toStdString();
+  MakeReadOnly(dir_.filePath("prefix"));
+
+  xharness::XServer x;
+  QString error;
+  ASSERT_TRUE(x.Start({800, 600}, &error)) << error.toStdString();
+  const QStringList dialogCommand = AsUser(exe, {"/c"});
+  xharness::Child dialog;
+  ASSERT_TRUE(dialog.Start(dialogCommand.first(), dialogCommand.mid(1),
+                           UserEnvironment(x.Environment()), home_));
+  const QString window = xharness::FindWindow(x, "Bildschirmschoner-Einstellungen", 20000);
+  ASSERT_FALSE(window.isEmpty()) << dialog.Output().toStdString();
+  EXPECT_TRUE(QFile::exists(UserFolder() + "/dualclock.in1"));
+  ASSERT_TRUE(xharness::RunOn(x, "xdotool", {"windowfocus", "--sync", window}).ok());
+  ASSERT_TRUE(xharness::Key(x, "ctrl+a"));
+  ASSERT_TRUE(xharness::Type(x, "INSTALLED"));
+  ASSERT_TRUE(xharness::Key(x, "Tab"));
+  ASSERT_TRUE(xharness::Key(x, "ctrl+a"));
+  ASSERT_TRUE(xharness::Type(x, "3"));
+  ASSERT_TRUE(xharness::Key(x, "Tab"));
+  ASSERT_TRUE(xharness::Key(x, "ctrl+a"));
+  ASSERT_TRUE(xharness::RunOn(x, "xdotool", {"type", "--", "-5"}).ok());
+  ASSERT_TRUE(xharness::Key(x, "Return"));
+  ASSERT_TRUE(dialog.WaitForExit(10000)) << "the dialog stayed open";
+  EXPECT_EQ(dialog.ExitCode(), 0) << dialog.Output().toStdString();
+
+  QFile settings(UserFolder() + "/dualclock.in1.ini");
+  ASSERT_TRUE(settings.open(QIODevice::ReadOnly)) << "nothing saved in the user's folder";
+  EXPECT_EQ(settings.readAll(), QByteArray("INSTALLED\r\n3\r\n-5\r\n"));
+  EXPECT_FALSE(QFile::exists(UserFolder() + "/dualclock.in1"));
+
+  // 00:30:00 on the clock: LOCAL 3 hours on shows 03:30 (hour hand towards (+41, +11)),
+  // UTC 5 hours back 19:30 (towards (-30, +30)); the defaults would show neither.
+  const QProcessEnvironment frozen = xharness::FrozenClock("2026-01-01 00:30:00");
+  ASSERT_FALSE(frozen.isEmpty()) << "libfaketime is missing";
+  const QStringList saverCommand = AsUser(exe, {"/S"}, frozen);
+  xharness::Child saver;
+  ASSERT_TRUE(saver.Start(saverCommand.first(), saverCommand.mid(1),
+                          UserEnvironment(x.Environment()), home_));
+  ASSERT_FALSE(xharness::FindWindow(x, "Hauptwin", 20000).isEmpty())
+      << "running: " << saver.Running() << " " << saver.Output().toStdString();
+
+  const QRgb yellow = qRgb(255, 255, 0);
+  const std::vector<QPoint> hourHands = {QPoint(488, 487) + QPoint(29, 8),
+                                         QPoint(688, 487) + QPoint(-21, 21)};
+  QDeadlineTimer deadline(10000);
+  QImage shot;
+  const auto handsThere = [&] {
+    for (const QPoint& p : hourHands) {
+      if (!xharness::ColourNear(shot, p, yellow, 1)) return false;
+    }
+    return true;
+  };
+  do {
+    shot = xharness::Screenshot(x);
+    if (!shot.isNull() && handsThere()) break;
+    QThread::msleep(200);
+  } while (!deadline.hasExpired());
+  EXPECT_TRUE(handsThere()) << "the saver does not show the offsets saved in the user's folder";
+
+  ASSERT_TRUE(xharness::Key(x, "Escape"));
+  ASSERT_TRUE(saver.WaitForExit(5000));
+  EXPECT_EQ(saver.ExitCode(), 0) << saver.Output().toStdString();
+  EXPECT_FALSE(QFile::exists(UserFolder() + "/dualclock.in1"));
+}
+
+}  // namespace
