@@ -13,46 +13,8 @@ seconds=${2:-20}
 warmup=3
 size=1920x1080
 
-for tool in Xvfb xclock; do
-  command -v "$tool" >/dev/null || { echo "cpu.sh: $tool is missing" >&2; exit 1; }
-done
-[[ -x $exe ]] || { echo "cpu.sh: no program at $exe" >&2; exit 1; }
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  sleep 0.2
-  for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# CPU nanoseconds of all threads of a process so far.
-cpu_ns() {
-  local total=0 run _
-  for stat in /proc/"$1"/task/*/schedstat; do
-    read -r run _ <"$stat" || continue
-    total=$((total + run))
-  done
-  echo "$total"
-}
-
-# Starts Xvfb on a display it picks; sets xpid and display.
-start_x() {
-  local name=$1
-  rm -f "$work/$name.display"
-  Xvfb -screen 0 "${size}x24" -noreset -nolisten tcp -displayfd 3 \
-    3>"$work/$name.display" 2>"$work/$name.xlog" &
-  xpid=$!
-  pids+=("$xpid")
-  for _ in $(seq 100); do
-    if grep -q . "$work/$name.display" 2>/dev/null; then break; fi
-    sleep 0.1
-  done
-  display=:$(head -n1 "$work/$name.display")
-  [[ $display != : ]] || { echo "cpu.sh: Xvfb did not start" >&2; cat "$work/$name.xlog" >&2; exit 1; }
-}
+source "$(dirname "$0")/xlib.sh"
+require "$exe" Xvfb xclock
 
 # Measures client $1 and X server $2 over $seconds; prints "client_ms server_ms rss_kb".
 measure() {
@@ -62,18 +24,13 @@ measure() {
   t0=$(date +%s%N); c0=$(cpu_ns "$client"); s0=$(cpu_ns "$server")
   sleep "$seconds"
   t1=$(date +%s%N); c1=$(cpu_ns "$client"); s1=$(cpu_ns "$server")
-  rss=$(awk '/^VmRSS:/ {print $2}' /proc/"$client"/status)
+  rss=$(rss_kb "$client")
   awk -v c=$((c1 - c0)) -v s=$((s1 - s0)) -v t=$((t1 - t0)) -v r="$rss" \
     'BEGIN { printf "%.3f %.3f %d\n", c / t * 1000, s / t * 1000, r }'
 }
 
 start_x saver
-mkdir "$work/saver"
-cp "$exe" "$work/saver/dualclock"
-(cd "$work/saver" && DISPLAY=$display QT_QPA_PLATFORM=xcb exec ./dualclock /S) \
-  >"$work/saver.log" 2>&1 &
-saver=$!
-pids+=("$saver")
+start_saver saver
 read -r saver_ms saver_x_ms saver_rss < <(measure "$saver" "$xpid")
 kill "$saver" "$xpid" 2>/dev/null || true
 wait "$saver" 2>/dev/null || true

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# A long run of the saver on a 1920 x 1080 virtual X server: resident memory at its start
+# and end, and CPU per second of wall time over the whole run; then a shorter run under
+# valgrind's memcheck, counting the blocks definitely lost whose allocation passes through
+# the program's own code. Not a test: it prints figures.
+#
+#   bench/soak.sh [path/to/dualclock] [soak seconds] [valgrind seconds]
+set -euo pipefail
+
+exe=${1:-build/dualclock}
+seconds=${2:-600}
+valgrind_seconds=${3:-30}
+warmup=3
+size=1920x1080
+
+source "$(dirname "$0")/xlib.sh"
+require "$exe" Xvfb valgrind
+
+start_x soak
+start_saver soak
+sleep "$warmup"
+kill -0 "$saver" || { echo "soak.sh: the saver ended during the warm-up" >&2; exit 1; }
+t0=$(date +%s%N); c0=$(cpu_ns "$saver"); s0=$(cpu_ns "$xpid"); rss0=$(rss_kb "$saver")
+sleep "$seconds"
+kill -0 "$saver" || { echo "soak.sh: the saver ended during the run" >&2; exit 1; }
+t1=$(date +%s%N); c1=$(cpu_ns "$saver"); s1=$(cpu_ns "$xpid"); rss1=$(rss_kb "$saver")
+kill "$saver" "$xpid" 2>/dev/null || true
+wait "$saver" 2>/dev/null || true
+
+printf '%s, %s s after %s s warm-up\n' "$size" "$seconds" "$warmup"
+awk -v c=$((c1 - c0)) -v s=$((s1 - s0)) -v t=$((t1 - t0)) 'BEGIN {
+  printf "%-28s %10.3f\n", "saver CPU (ms/s)", c / t * 1000
+  printf "%-28s %10.3f\n", "X server CPU (ms/s)", s / t * 1000
+  printf "%-28s %10.3f\n", "together (ms/s)", (c + s) / t * 1000 }'
+awk -v a="$rss0" -v b="$rss1" 'BEGIN {
+  printf "%-28s %10.1f\n", "resident at start (MB)", a / 1024
+  printf "%-28s %10.1f\n", "resident at end (MB)", b / 1024
+  printf "%-28s %10.3f\n", "growth (MB)", (b - a) / 1024 }'
+
+# memcheck: the saver ends on SIGTERM as on a key press, so everything it owns is freed.
+start_x memcheck
+start_saver memcheck valgrind --leak-check=full --show-leak-kinds=definite --num-callers=40 \
+  --log-file="$work/memcheck.txt"
+sleep "$valgrind_seconds"
+kill -TERM "$saver"
+for _ in $(seq 600); do kill -0 "$saver" 2>/dev/null || break; sleep 0.1; done
+wait "$saver" || { echo "soak.sh: the saver under valgrind did not end cleanly" >&2; exit 1; }
+
+printf '\nvalgrind memcheck, %s s:\n' "$valgrind_seconds"
+grep -E 'definitely lost:|indirectly lost:|ERROR SUMMARY' "$work/memcheck.txt" | sed 's/^==[0-9]*== */  /'
+# A loss record runs from its "definitely lost" line to the next blank line.
+own=$(awk -v exe="$work/memcheck/dualclock" '
+  /definitely lost in loss record/ { inrec = 1; mine = 0; next }
+  inrec && index($0, exe) { mine = 1 }
+  inrec && /^==[0-9]+== *$/ { if (mine) n++; inrec = 0 }
+  END { print n + 0 }' "$work/memcheck.txt")
+printf '  %-26s %s\n' "from the program's code:" "$own definitely lost record(s)"
