@@ -38,20 +38,33 @@ awk -v a="$rss0" -v b="$rss1" 'BEGIN {
   printf "%-28s %10.3f\n", "growth (MB)", (b - a) / 1024 }'
 
 # memcheck: the saver ends on SIGTERM as on a key press, so everything it owns is freed.
+# Children it forks (D-Bus starting its daemon) would write reports of their own.
 start_x memcheck
-start_saver memcheck valgrind --leak-check=full --show-leak-kinds=definite --num-callers=40 \
-  --log-file="$work/memcheck.txt"
+start_saver memcheck valgrind --leak-check=full --show-leak-kinds=definite --num-callers=50 \
+  --child-silent-after-fork=yes --log-file="$work/memcheck.txt"
 sleep "$valgrind_seconds"
 kill -TERM "$saver"
 for _ in $(seq 600); do kill -0 "$saver" 2>/dev/null || break; sleep 0.1; done
 wait "$saver" || { echo "soak.sh: the saver under valgrind did not end cleanly" >&2; exit 1; }
 
 printf '\nvalgrind memcheck, %s s:\n' "$valgrind_seconds"
-grep -E 'definitely lost:|indirectly lost:|ERROR SUMMARY' "$work/memcheck.txt" | sed 's/^==[0-9]*== */  /'
-# A loss record runs from its "definitely lost" line to the next blank line.
+grep -E 'definitely lost:|indirectly lost:' "$work/memcheck.txt" | sed 's/^==[0-9]*== */  /'
+# A block is the program's when its allocation, followed from the allocator outwards,
+# reaches the program's own code through nothing but the C and C++ libraries and Qt: what
+# it or Qt allocated on its behalf. Blocks that a library such as fontconfig or GLib
+# allocates for itself are that library's, even when the program's code is on the stack.
 own=$(awk -v exe="$work/memcheck/dualclock" '
-  /definitely lost in loss record/ { inrec = 1; mine = 0; next }
-  inrec && index($0, exe) { mine = 1 }
-  inrec && /^==[0-9]+== *$/ { if (mine) n++; inrec = 0 }
-  END { print n + 0 }' "$work/memcheck.txt")
-printf '  %-26s %s\n' "from the program's code:" "$own definitely lost record(s)"
+  /are definitely lost in loss record/ { inrec = 1; decided = 0; foreign = 0; text = $0; next }
+  !inrec { next }
+  { text = text "\n" $0 }
+  /^==[0-9]+== *$/ { inrec = 0; next }
+  decided || /vgpreload_memcheck/ { next }
+  index($0, exe) {
+    decided = 1
+    if (!foreign) { n++; mine = mine text "\n" }
+    next
+  }
+  /\((in|at) / && !/libQt6|libstdc\+\+|libc\.so|libc-|ld-linux/ { foreign = 1 }
+  END { printf "%d\n%s", n, mine }' "$work/memcheck.txt")
+printf '  %-26s %s\n' "the program's own:" "$(head -n1 <<<"$own") block(s) definitely lost"
+tail -n +2 <<<"$own" | sed 's/^==[0-9]*== */    /'
