@@ -18,21 +18,15 @@ require "$exe" Xvfb valgrind
 
 start_x soak
 start_saver soak
-sleep "$warmup"
-kill -0 "$saver" || { echo "soak.sh: the saver ended during the warm-up" >&2; exit 1; }
-t0=$(date +%s%N); c0=$(cpu_ns "$saver"); s0=$(cpu_ns "$xpid"); rss0=$(rss_kb "$saver")
-sleep "$seconds"
-kill -0 "$saver" || { echo "soak.sh: the saver ended during the run" >&2; exit 1; }
-t1=$(date +%s%N); c1=$(cpu_ns "$saver"); s1=$(cpu_ns "$xpid"); rss1=$(rss_kb "$saver")
+read -r saver_ms x_ms rss0 rss1 < <(measure "$saver" "$xpid")
 kill "$saver" "$xpid" 2>/dev/null || true
 wait "$saver" 2>/dev/null || true
 
 printf '%s, %s s after %s s warm-up\n' "$size" "$seconds" "$warmup"
-awk -v c=$((c1 - c0)) -v s=$((s1 - s0)) -v t=$((t1 - t0)) 'BEGIN {
-  printf "%-28s %10.3f\n", "saver CPU (ms/s)", c / t * 1000
-  printf "%-28s %10.3f\n", "X server CPU (ms/s)", s / t * 1000
-  printf "%-28s %10.3f\n", "together (ms/s)", (c + s) / t * 1000 }'
-awk -v a="$rss0" -v b="$rss1" 'BEGIN {
+awk -v c="$saver_ms" -v s="$x_ms" -v a="$rss0" -v b="$rss1" 'BEGIN {
+  printf "%-28s %10.3f\n", "saver CPU (ms/s)", c
+  printf "%-28s %10.3f\n", "X server CPU (ms/s)", s
+  printf "%-28s %10.3f\n", "together (ms/s)", c + s
   printf "%-28s %10.1f\n", "resident at start (MB)", a / 1024
   printf "%-28s %10.1f\n", "resident at end (MB)", b / 1024
   printf "%-28s %10.3f\n", "growth (MB)", (b - a) / 1024 }'

@@ -1,5 +1,6 @@
 # Shared by the benchmark scripts: a virtual X server and readings from /proc.
-# The sourcing script sets size (WxH) before start_x and gets work, pids and a cleanup trap.
+# The sourcing script sets exe, size (WxH), warmup and seconds, and gets work, pids and a
+# cleanup trap.
 
 work=$(mktemp -d)
 pids=()
@@ -34,6 +35,20 @@ cpu_ns() {
 # Resident memory of a process in kB.
 rss_kb() {
   awk '/^VmRSS:/ {print $2}' /proc/"$1"/status
+}
+
+# Measures client $1 and X server $2 over $seconds after $warmup seconds; prints
+# "client_ms server_ms rss_start_kb rss_end_kb", CPU per second of wall time.
+measure() {
+  local client=$1 server=$2 c0 s0 t0 r0 c1 s1 t1 r1
+  sleep "$warmup"
+  kill -0 "$client" || { echo "$0: the client ended during the warm-up" >&2; exit 1; }
+  t0=$(date +%s%N); c0=$(cpu_ns "$client"); s0=$(cpu_ns "$server"); r0=$(rss_kb "$client")
+  sleep "$seconds"
+  kill -0 "$client" || { echo "$0: the client ended during the run" >&2; exit 1; }
+  t1=$(date +%s%N); c1=$(cpu_ns "$client"); s1=$(cpu_ns "$server"); r1=$(rss_kb "$client")
+  awk -v c=$((c1 - c0)) -v s=$((s1 - s0)) -v t=$((t1 - t0)) -v r0="$r0" -v r1="$r1" \
+    'BEGIN { printf "%.3f %.3f %d %d\n", c / t * 1000, s / t * 1000, r0, r1 }'
 }
 
 # Starts Xvfb on a display it picks; sets xpid and display.

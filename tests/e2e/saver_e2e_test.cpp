@@ -2,12 +2,10 @@
 // clock where the hands matter, driven by real key presses and pointer movement.
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QImage>
 #include <QThread>
 #include <csignal>
-#include <functional>
 #include <vector>
 
 #include "tests/e2e/xharness.h"
@@ -46,18 +44,6 @@ class SaverE2E : public ::testing::Test {
     EXPECT_FALSE(saver_.Crashed());
     EXPECT_EQ(saver_.ExitCode(), 0) << saver_.Output().toStdString();
     EXPECT_FALSE(QFile::exists(copy_.LockFile()));
-  }
-
-  // Screenshots until `good` holds for one, at most for timeoutMs; the last one taken.
-  QImage ScreenWhere(const std::function<bool(const QImage&)>& good, int timeoutMs = 8000) {
-    QDeadlineTimer deadline(timeoutMs);
-    QImage shot;
-    do {
-      shot = xharness::Screenshot(x_);
-      if (!shot.isNull() && good(shot)) break;
-      QThread::msleep(200);
-    } while (!deadline.hasExpired());
-    return shot;
   }
 
   XServer x_;
@@ -109,7 +95,7 @@ TEST_F(SaverE2E, HandsOfBothFacesShowTheOffsetTimes) {
     }
     return true;
   };
-  const QImage shot = ScreenWhere(allHandsThere);
+  const QImage shot = xharness::ScreenshotWhere(x_, allHandsThere);
   ASSERT_FALSE(shot.isNull()) << "no screenshot";
   ASSERT_EQ(shot.size(), QSize(800, 600));
   for (const HandPoint& p : points) {
@@ -141,8 +127,8 @@ TEST_F(SaverE2E, BandsAboveAndBelowThePictureAreBlack) {
     return false;
   };
   // Drawn once the picture's own top and bottom rows show.
-  const QImage shot =
-      ScreenWhere([&](const QImage& s) { return rowHasPicture(s, 32) && rowHasPicture(s, 991); });
+  const QImage shot = xharness::ScreenshotWhere(
+      x_, [&](const QImage& s) { return rowHasPicture(s, 32) && rowHasPicture(s, 991); });
   ASSERT_EQ(shot.size(), QSize(1280, 1024));
   EXPECT_TRUE(rowHasPicture(shot, 32)) << "the picture does not start at row 32";
   EXPECT_TRUE(rowHasPicture(shot, 991)) << "the picture does not end at row 991";

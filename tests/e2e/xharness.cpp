@@ -153,11 +153,11 @@ QProcessEnvironment XServer::Environment() const {
   return environment;
 }
 
-CommandResult RunOn(const XServer& x, const QString& program, const QStringList& arguments,
-                    int timeoutMs) {
+CommandResult Run(const QString& program, const QStringList& arguments,
+                  const QProcessEnvironment& environment, int timeoutMs) {
   CommandResult result;
   QProcess process;
-  process.setProcessEnvironment(x.Environment());
+  process.setProcessEnvironment(environment);
   process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
   process.start(program, arguments);
   if (!process.waitForStarted(timeoutMs)) return result;
@@ -171,6 +171,11 @@ CommandResult RunOn(const XServer& x, const QString& program, const QStringList&
   result.out = process.readAllStandardOutput();
   result.err = process.readAllStandardError();
   return result;
+}
+
+CommandResult RunOn(const XServer& x, const QString& program, const QStringList& arguments,
+                    int timeoutMs) {
+  return Run(program, arguments, x.Environment(), timeoutMs);
 }
 
 bool Key(const XServer& x, const QString& keys) {
@@ -218,6 +223,18 @@ QImage Screenshot(const XServer& x) {
   const CommandResult shot = RunOn(x, "import", {"-window", "root", "png:-"}, 20000);
   if (!shot.ok()) return {};
   return QImage::fromData(shot.out, "PNG").convertToFormat(QImage::Format_RGB32);
+}
+
+QImage ScreenshotWhere(const XServer& x, const std::function<bool(const QImage&)>& good,
+                       int timeoutMs) {
+  QDeadlineTimer deadline(timeoutMs);
+  QImage shot;
+  do {
+    shot = Screenshot(x);
+    if (!shot.isNull() && good(shot)) break;
+    QThread::msleep(200);
+  } while (!deadline.hasExpired());
+  return shot;
 }
 
 bool ColourNear(const QImage& image, QPoint at, QRgb colour, int reach) {

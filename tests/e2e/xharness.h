@@ -26,6 +26,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 class QProcess;
@@ -97,6 +98,10 @@ struct CommandResult {
   bool ok() const { return finished && exitCode == 0; }
 };
 
+// Runs a command and waits for it, at most timeoutMs; it dies with the test process.
+CommandResult Run(const QString& program, const QStringList& arguments,
+                  const QProcessEnvironment& environment, int timeoutMs = 10000);
+
 // Runs a short command against the server and waits for it.
 CommandResult RunOn(const XServer& x, const QString& program, const QStringList& arguments,
                     int timeoutMs = 10000);
@@ -118,6 +123,10 @@ QImage Screenshot(const XServer& x);
 // True when `colour` is at `at` or within `reach` pixels of it (a line of some width falls
 // on one pixel or its neighbour, depending on how it is rasterised).
 bool ColourNear(const QImage& image, QPoint at, QRgb colour, int reach);
+
+// Screenshots until `good` holds for one, at most for timeoutMs; the last one taken.
+QImage ScreenshotWhere(const XServer& x, const std::function<bool(const QImage&)>& good,
+                       int timeoutMs = 8000);
 
 // A copy of a program in a fresh temporary folder, named `name` there, so that its lock
 // and settings files (name.in1, name.in1.ini) are its own. Removed with the object.

@@ -6,12 +6,9 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <filesystem>
 #include <vector>
 
@@ -24,26 +21,9 @@ namespace fs = std::filesystem;
 constexpr uid_t kNobody = 65534;
 constexpr gid_t kNogroup = 65534;
 
-struct Outcome {
-  bool finished = false;
-  int exitCode = -1;
-  QString output;
-};
-
-Outcome RunCommand(
-    const QString& program, const QStringList& arguments,
-    const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
-    int timeoutMs = 120000) {
-  QProcess process;
-  process.setProcessEnvironment(environment);
-  process.setProcessChannelMode(QProcess::MergedChannels);
-  process.start(program, arguments);
-  Outcome run;
-  run.finished = process.waitForFinished(timeoutMs);
-  if (!run.finished) process.kill();
-  run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-  run.output = QString::fromLocal8Bit(process.readAll());
-  return run;
+// A command's output, for failure messages.
+QString Output(const xharness::CommandResult& run) {
+  return QString::fromLocal8Bit(run.out + run.err);
 }
 
 void SetWritable(const fs::path& top, bool writable) {
@@ -106,10 +86,10 @@ class Installed : public ::testing::Test {
     return command << exe << arguments;
   }
 
-  Outcome RunAsUser(const QString& exe, const QStringList& arguments) const {
+  xharness::CommandResult RunAsUser(const QString& exe, const QStringList& arguments) const {
     const QStringList command = AsUser(exe, arguments);
-    return RunCommand(command.first(), command.mid(1),
-                      UserEnvironment(QProcessEnvironment::systemEnvironment()), 20000);
+    return xharness::Run(command.first(), command.mid(1),
+                         UserEnvironment(QProcessEnvironment::systemEnvironment()), 20000);
   }
 
   // No argument: the lock goes into the user's folder (a stale one there is taken over and
@@ -118,10 +98,10 @@ class Installed : public ::testing::Test {
     const QString lock = UserFolder() + "/dualclock.in1";
     const QStringList before = QDir(QFileInfo(exe).path()).entryList(QDir::Files);
 
-    Outcome run = RunAsUser(exe, {});
+    xharness::CommandResult run = RunAsUser(exe, {});
     ASSERT_TRUE(run.finished);
-    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
-    EXPECT_TRUE(run.output.isEmpty()) << run.output.toStdString();
+    EXPECT_EQ(run.exitCode, 0) << Output(run).toStdString();
+    EXPECT_TRUE(Output(run).isEmpty()) << Output(run).toStdString();
     EXPECT_TRUE(QFileInfo(UserFolder()).isDir());
     EXPECT_FALSE(QFile::exists(lock));
 
@@ -136,11 +116,11 @@ class Installed : public ::testing::Test {
     ASSERT_EQ(::flock(fd, LOCK_EX), 0);
     run = RunAsUser(exe, {"/S"});
     ::close(fd);
-    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_EQ(run.exitCode, 0) << Output(run).toStdString();
     EXPECT_TRUE(QFile::exists(lock)) << "a held lock in the user's folder was not respected";
 
     run = RunAsUser(exe, {});
-    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_EQ(run.exitCode, 0) << Output(run).toStdString();
     EXPECT_FALSE(QFile::exists(lock)) << "a stale lock in the user's folder was not taken over";
 
     EXPECT_EQ(QDir(QFileInfo(exe).path()).entryList(QDir::Files), before);
@@ -152,9 +132,10 @@ class Installed : public ::testing::Test {
 };
 
 QString Install(const QString& prefix, QString* output) {
-  const Outcome run =
-      RunCommand(DUALCLOCK_CMAKE, {"--install", DUALCLOCK_BUILD_DIR, "--prefix", prefix});
-  *output = run.output;
+  const xharness::CommandResult run =
+      xharness::Run(DUALCLOCK_CMAKE, {"--install", DUALCLOCK_BUILD_DIR, "--prefix", prefix},
+                    QProcessEnvironment::systemEnvironment(), 120000);
+  *output = Output(run);
   return run.exitCode == 0 ? prefix + "/bin/dualclock" : QString();
 }
 
@@ -169,23 +150,27 @@ TEST_F(Installed, WithoutWriteAccessToItsFolderItLocksInTheUsersFolder) {
 
 TEST_F(Installed, TheDebianPackageInstallsAProgramAnOrdinaryUserCanRun) {
   const QString packages = dir_.filePath("packages");
-  const Outcome built = RunCommand(
+  const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  const xharness::CommandResult built = xharness::Run(
       DUALCLOCK_CPACK,
-      {"-G", "DEB", "--config", DUALCLOCK_BUILD_DIR "/CPackConfig.cmake", "-B", packages});
-  ASSERT_EQ(built.exitCode, 0) << built.output.toStdString();
+      {"-G", "DEB", "--config", DUALCLOCK_BUILD_DIR "/CPackConfig.cmake", "-B", packages},
+      environment, 120000);
+  ASSERT_EQ(built.exitCode, 0) << Output(built).toStdString();
   const QStringList debs = QDir(packages).entryList({"*.deb"}, QDir::Files);
   ASSERT_EQ(debs.size(), 1) << debs.join(' ').toStdString();
   const QString deb = packages + "/" + debs.first();
 
-  const Outcome depends = RunCommand("dpkg-deb", {"--field", deb, "Depends"});
-  ASSERT_EQ(depends.exitCode, 0) << depends.output.toStdString();
+  const xharness::CommandResult depends =
+      xharness::Run("dpkg-deb", {"--field", deb, "Depends"}, environment);
+  ASSERT_EQ(depends.exitCode, 0) << Output(depends).toStdString();
   for (const char* needed : {"libqt6widgets6", "qt6-qpa-plugins", "libc6"}) {
-    EXPECT_TRUE(depends.output.contains(needed)) << depends.output.toStdString();
+    EXPECT_TRUE(depends.out.contains(needed)) << Output(depends).toStdString();
   }
 
   const QString root = dir_.filePath("root");
-  const Outcome unpacked = RunCommand("dpkg-deb", {"--extract", deb, root});
-  ASSERT_EQ(unpacked.exitCode, 0) << unpacked.output.toStdString();
+  const xharness::CommandResult unpacked =
+      xharness::Run("dpkg-deb", {"--extract", deb, root}, environment);
+  ASSERT_EQ(unpacked.exitCode, 0) << Output(unpacked).toStdString();
   const QStringList man = QDir(root + "/usr/share/man/man1").entryList({"dualclock.1*"});
   EXPECT_EQ(man.size(), 1);
   MakeReadOnly(root);
@@ -242,20 +227,14 @@ TEST_F(Installed, TheDialogSavesForTheSaverInTheUsersFolder) {
   const QRgb yellow = qRgb(255, 255, 0);
   const std::vector<QPoint> hourHands = {QPoint(488, 487) + QPoint(29, 8),
                                          QPoint(688, 487) + QPoint(-21, 21)};
-  QDeadlineTimer deadline(10000);
-  QImage shot;
-  const auto handsThere = [&] {
+  const auto handsThere = [&](const QImage& shot) {
     for (const QPoint& p : hourHands) {
       if (!xharness::ColourNear(shot, p, yellow, 1)) return false;
     }
     return true;
   };
-  do {
-    shot = xharness::Screenshot(x);
-    if (!shot.isNull() && handsThere()) break;
-    QThread::msleep(200);
-  } while (!deadline.hasExpired());
-  EXPECT_TRUE(handsThere()) << "the saver does not show the offsets saved in the user's folder";
+  const QImage shot = xharness::ScreenshotWhere(x, handsThere, 10000);
+  EXPECT_TRUE(handsThere(shot)) << "the saver does not show the offsets saved in the user's folder";
 
   ASSERT_TRUE(xharness::Key(x, "Escape"));
   ASSERT_TRUE(saver.WaitForExit(5000));
