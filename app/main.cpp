@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/base_path.h"
 #include "app/mode.h"
 #include "dialog/screenconfig.h"
 #include "platform/executable_path.h"
@@ -12,7 +13,6 @@
 #include "platform/termination.h"
 #include "platform/user_folder.h"
 #include "saver/hauptwin.h"
-#include "settings/base_path.h"
 
 namespace {
 
@@ -33,14 +33,14 @@ void OnQtMessage(QtMsgType type, const QMessageLogContext&, const QString& messa
   }
 }
 
-int RunWindow(Mode mode, int& argc, char** argv) {
+int RunWindow(Mode mode, const std::string& settingsFile, int& argc, char** argv) {
   QApplication app(argc, argv);
   app.setApplicationDisplayName(QString());
   std::unique_ptr<QWidget> window;
   if (mode == Mode::ShowSaver) {
-    window = std::make_unique<THauptwin>();
+    window = std::make_unique<THauptwin>(settingsFile);
   } else {
-    window = std::make_unique<Tscreenconfig>();
+    window = std::make_unique<Tscreenconfig>(settingsFile);
   }
   TerminationNotifier termination(&app);
   QObject::connect(&termination, &TerminationNotifier::terminationRequested, window.get(),
@@ -76,7 +76,8 @@ int main(int argc, char** argv) {
   qInstallMessageHandler(OnQtMessage);
 
   const Mode mode = SelectMode(argc > 1 ? argv[1] : "");
-  if (mode != Mode::None && !TerminationRequested()) RunWindow(mode, argc, argv);
+  if (mode != Mode::None && !TerminationRequested())
+    RunWindow(mode, SettingsFileName(BasePath), argc, argv);
 
   qInstallMessageHandler(nullptr);
   g_lock = nullptr;

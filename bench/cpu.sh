@@ -13,7 +13,8 @@ seconds=${2:-20}
 warmup=3
 size=1920x1080
 
-source "$(dirname "$0")/xlib.sh"
+source "$(dirname "$0")/../tools/xvfb.sh"
+source "$(dirname "$0")/measure.sh"
 require "$exe" Xvfb xclock
 
 start_x saver

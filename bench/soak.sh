@@ -13,7 +13,10 @@ valgrind_seconds=${3:-30}
 warmup=3
 size=1920x1080
 
-source "$(dirname "$0")/xlib.sh"
+source "$(dirname "$0")/../tools/packages.sh"
+install_missing valgrind
+source "$(dirname "$0")/../tools/xvfb.sh"
+source "$(dirname "$0")/measure.sh"
 require "$exe" Xvfb valgrind
 
 start_x soak

@@ -31,31 +31,30 @@ void RunTicks(benchmark::State& state, ClockPicture& picture) {
 }
 
 void BM_Tick(benchmark::State& state) {
-  ClockPicture picture(BenchArtwork());
-  picture.SetCaptionText("QX0RZV");
+  ClockPicture picture(BenchArtwork(), "QX0RZV");
   RunTicks(state, picture);
 }
 BENCHMARK(BM_Tick);
 
 void BM_TickLongCaption(benchmark::State& state) {
-  ClockPicture picture(BenchArtwork());
-  picture.SetCaptionText(std::string(50u << 20, 'W'));
+  ClockPicture picture(BenchArtwork(), std::string(50u << 20, 'W'));
   RunTicks(state, picture);
 }
 BENCHMARK(BM_TickLongCaption);
 
-// The once-per-change cost of a 50 MB caption, paid when the settings are loaded.
-void BM_SetLongCaption(benchmark::State& state) {
-  ClockPicture picture(BenchArtwork());
+// The once-only cost of a 50 MB caption, paid when the window is created.
+void BM_CreateWithLongCaption(benchmark::State& state) {
+  const QImage artwork = BenchArtwork();
   const std::string caption(50u << 20, 'W');
   for (auto _ : state) {
     state.PauseTiming();
     std::string copy = caption;
     state.ResumeTiming();
-    picture.SetCaptionText(std::move(copy));
+    ClockPicture picture(artwork, std::move(copy));
+    benchmark::DoNotOptimize(picture.Picture());
   }
 }
-BENCHMARK(BM_SetLongCaption)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CreateWithLongCaption)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

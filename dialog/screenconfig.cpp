@@ -14,8 +14,10 @@
 #include "time/opdate.h"
 #include "ui_screenconfig.h"
 
-Tscreenconfig::Tscreenconfig(QWidget* parent)
-    : QDialog(parent), ui_(std::make_unique<Ui::Tscreenconfig>()) {
+Tscreenconfig::Tscreenconfig(std::string settingsFile, QWidget* parent)
+    : QDialog(parent),
+      settingsFile_(std::move(settingsFile)),
+      ui_(std::make_unique<Ui::Tscreenconfig>()) {
   ui_->setupUi(this);
   CondenseFontToFitLabels(this);
   // A fixed-size dialog frame: title bar and close box, nothing to maximise.
@@ -29,8 +31,10 @@ Tscreenconfig::Tscreenconfig(QWidget* parent)
 Tscreenconfig::~Tscreenconfig() = default;
 
 void Tscreenconfig::FormCreate() {
-  const std::string caption = LoadSettings();
-  ui_->ename->setText(AnsiToText(caption));
+  const SettingsRecord settings = ReadSettingsFile(settingsFile_);
+  LocalOffsetHours = OffsetHours(settings.localText).value_or(LocalOffsetHours);
+  UtcOffsetHours = OffsetHours(settings.utcText).value_or(UtcOffsetHours);
+  ui_->ename->setText(AnsiToText(settings.caption.value_or(std::string(DefaultCaption))));
   ui_->eLocal->setText(QString::number(LocalOffsetHours));
   ui_->eUTC->setText(QString::number(UtcOffsetHours));
 
@@ -42,15 +46,15 @@ void Tscreenconfig::FormCreate() {
 }
 
 void Tscreenconfig::btnOKClick() {
-  const SaveResult result =
-      SaveSettings(TextToAnsi(ui_->ename->text()), TextToAnsi(ui_->eLocal->text()),
-                   TextToAnsi(ui_->eUTC->text()));
+  const SaveResult result = WriteSettingsFile(
+      settingsFile_, {TextToAnsi(ui_->ename->text()), TextToAnsi(ui_->eLocal->text()),
+                      TextToAnsi(ui_->eUTC->text())});
   if (result.ok) {
     accept();
     return;
   }
   // The fields keep what the user typed, to try again after fixing the cause or to cancel.
-  const QString fileName = QFile::decodeName(QByteArray::fromStdString(SettingsFileName()));
+  const QString fileName = QFile::decodeName(QByteArray::fromStdString(settingsFile_));
   QMessageBox::warning(this, windowTitle(),
                        QStringLiteral("Die Einstellungen konnten nicht gespeichert werden.") +
                            QLatin1Char('\n') + fileName + QLatin1Char('\n') +

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <memory>
+#include <string>
 
 namespace Ui {
 class Tscreenconfig;
@@ -13,7 +14,8 @@ class Tscreenconfig : public QDialog {
   Q_OBJECT
 
  public:
-  explicit Tscreenconfig(QWidget* parent = nullptr);
+  // Loads from and saves to the settings file at settingsFile.
+  explicit Tscreenconfig(std::string settingsFile, QWidget* parent = nullptr);
   ~Tscreenconfig() override;
 
  private:
@@ -21,5 +23,6 @@ class Tscreenconfig : public QDialog {
   void btnOKClick();
   void Button2Click();
 
+  std::string settingsFile_;
   std::unique_ptr<Ui::Tscreenconfig> ui_;
 };

@@ -20,7 +20,6 @@ class LockFile {
   bool Release();
 
   const std::string& ErrorText() const { return error_; }
-  const std::string& Path() const { return path_; }
 
  private:
   int fd_ = -1;

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "platform/ansi.h"
-#include "platform/canvas.h"
+#include "saver/canvas.h"
 
 namespace {
 
@@ -66,14 +66,16 @@ QRect InkOfLine(int x1, int y1, int x2, int y2, int penWidth) {
 
 }  // namespace
 
-ClockPicture::ClockPicture(const QImage& artwork)
-    : picture_(OpaqueArtwork(artwork).copy()), canvas_(std::make_unique<Canvas>(picture_)) {
-  // Nothing is drawn yet: the picture is still the artwork. Outside the face squares it
-  // stays so but where a caption is, whose artwork goes to underCaption_.
+ClockPicture::ClockPicture(const QImage& artwork, std::string captionText)
+    : picture_(OpaqueArtwork(artwork).copy()),
+      canvas_(std::make_unique<Canvas>(picture_)),
+      CaptionText_(std::move(captionText)) {
+  // Nothing is drawn yet: the picture is still the artwork.
   for (int f = 0; f < FaceCount; ++f) {
     FaceBackground_[f] = picture_.copy(FaceQRect(static_cast<Face>(f)));
   }
   SetCaptionFont(*canvas_);
+  PrepareCaption();
 }
 
 ClockPicture::~ClockPicture() = default;
@@ -82,18 +84,12 @@ QImage ClockPicture::LoadArtwork() {
   return OpaqueArtwork(QImage(QStringLiteral(":/saver/assets/bild.png")));
 }
 
-void ClockPicture::SetCaptionText(std::string windows1252) {
-  CaptionText_ = std::move(windows1252);
-  PrepareCaption();
-}
-
 void ClockPicture::CaptureFaces() {
   for (int f = 0; f < FaceCount; ++f) {
     drawnFaceTime_[f].reset();
     inked_[f] = FaceQRect(static_cast<Face>(f));
   }
   FacesCaptured_ = true;
-  CaptionPlacement_ = CaptionPlacement::Top;
   captionPending_ = true;
 }
 
@@ -109,7 +105,7 @@ QRegion ClockPicture::PaintBoxSekundePaint(TDaySeconds localFaceTime, TDaySecond
     DrawFace(UtcFace, utcFaceTime);
     changed += FaceQRect(UtcFace);
   }
-  if (CaptionPlacement_ == CaptionPlacement::Top) changed += DrawCaption();
+  changed += DrawCaption();
   return changed;
 }
 
@@ -165,9 +161,6 @@ void ClockPicture::DrawFace(Face face, TDaySeconds faceTime) {
 }
 
 void ClockPicture::PrepareCaption() {
-  captionPending_ = true;
-  captionStrip_ = QImage();
-  captionRect_ = QRect();
   if (CaptionText_.empty()) return;
 
   const QFont& font = canvas_->Font();
@@ -220,12 +213,6 @@ void ClockPicture::PrepareCaption() {
 
   // Drawn once onto the artwork of its area: showing it again never thickens its edges.
   captionStrip_ = picture_.copy(area);
-  const QRect under = drawnCaptionRect_ & area;
-  if (!under.isEmpty()) {
-    Canvas(captionStrip_)
-        .CopyRect(under.translated(-area.topLeft()), underCaption_,
-                  under.translated(-drawnCaptionRect_.topLeft()));
-  }
   Canvas strip(captionStrip_);
   SetCaptionFont(strip);
   strip.TextOut(sliceX - area.left(), static_cast<double>(CaptionTop - area.top()), slice);
@@ -233,19 +220,8 @@ void ClockPicture::PrepareCaption() {
 }
 
 QRegion ClockPicture::DrawCaption() {
-  QRegion changed;
-  if (!captionPending_) return changed;
-  if (!drawnCaptionRect_.isEmpty()) {
-    canvas_->CopyRect(drawnCaptionRect_, underCaption_, underCaption_.rect());
-    changed += drawnCaptionRect_;
-  }
-  underCaption_ = QImage();
-  if (!captionRect_.isEmpty()) {
-    underCaption_ = picture_.copy(captionRect_);
-    canvas_->CopyRect(captionRect_, captionStrip_, captionStrip_.rect());
-    changed += captionRect_;
-  }
-  drawnCaptionRect_ = captionRect_;
+  if (!captionPending_ || captionRect_.isEmpty()) return {};
+  canvas_->CopyRect(captionRect_, captionStrip_, captionStrip_.rect());
   captionPending_ = false;
-  return changed;
+  return captionRect_;
 }

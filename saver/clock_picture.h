@@ -12,15 +12,14 @@
 
 class Canvas;
 
-enum class CaptionPlacement { None, Top };
-
 // The picture the saver shows: the artwork with the hands of both faces and the caption
 // drawn into it, tick by tick.
 class ClockPicture {
  public:
   // The artwork stays unchanged; all drawing goes into a copy of it. Only the artwork
-  // of the face squares is kept beside it.
-  explicit ClockPicture(const QImage& artwork);
+  // of the face squares is kept beside it. The caption, Windows-1252 bytes of any length,
+  // is measured and laid out here, not per tick.
+  ClockPicture(const QImage& artwork, std::string captionText);
   ~ClockPicture();
   ClockPicture(const ClockPicture&) = delete;
   ClockPicture& operator=(const ClockPicture&) = delete;
@@ -31,8 +30,6 @@ class ClockPicture {
   // A painter stays open on it: use it by reference, a copy is a deep one.
   const QImage& Picture() const { return picture_; }
 
-  // Windows-1252 bytes of any length; the costly measuring happens here, not per tick.
-  void SetCaptionText(std::string windows1252);
   const std::string& CaptionText() const { return CaptionText_; }
 
   // Starts drawing the faces afresh on their artwork, so hands drawn before cannot come
@@ -59,10 +56,7 @@ class ClockPicture {
   QRegion inked_[FaceCount];  // holds all the hands drawn on each face
 
   std::string CaptionText_;
-  CaptionPlacement CaptionPlacement_ = CaptionPlacement::None;
-  QImage captionStrip_;     // artwork with the caption drawn on it
-  QRect captionRect_;       // where captionStrip_ goes in the picture
-  QRect drawnCaptionRect_;  // what the picture holds of an earlier caption
-  QImage underCaption_;     // the artwork the picture holds no more under drawnCaptionRect_
+  QImage captionStrip_;  // artwork with the caption drawn on it
+  QRect captionRect_;    // where captionStrip_ goes in the picture
   bool captionPending_ = false;
 };

@@ -22,7 +22,9 @@ constexpr std::uint8_t ArmedTickCount = 5;
 constexpr int KeyboardGrabAttempts = 200;
 }  // namespace
 
-THauptwin::THauptwin(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
+THauptwin::THauptwin(std::string settingsFile, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
+      settingsFile_(std::move(settingsFile)) {
   setObjectName(hauptwin_form::Name);
   setWindowTitle(hauptwin_form::Caption);
   QPalette black = palette();
@@ -30,11 +32,9 @@ THauptwin::THauptwin(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Framele
   setPalette(black);
   setGeometry(hauptwin_form::NormalGeometry);
 
-  picture_ = std::make_unique<ClockPicture>(ClockPicture::LoadArtwork());
   bild = new ImageControl(this);
   bild->setObjectName(hauptwin_form::ImageName);
   bild->setGeometry(hauptwin_form::ImageGeometry);
-  bild->SetPicture(&picture_->Picture());
   connect(bild, &ImageControl::mouseMoved, this, &THauptwin::bildMouseMove);
 
   TimerUhr = new QTimer(this);
@@ -64,8 +64,12 @@ const std::string& THauptwin::CaptionText() const {
 }
 
 void THauptwin::FormCreate() {
-  // The loader gives the default caption when the file has none.
-  picture_->SetCaptionText(LoadSettings());
+  const SettingsRecord settings = ReadSettingsFile(settingsFile_);
+  LocalOffsetHours = OffsetHours(settings.localText).value_or(LocalOffsetHours);
+  UtcOffsetHours = OffsetHours(settings.utcText).value_or(UtcOffsetHours);
+  picture_ = std::make_unique<ClockPicture>(ClockPicture::LoadArtwork(),
+                                            settings.caption.value_or(std::string(DefaultCaption)));
+  bild->SetPicture(&picture_->Picture());
 }
 
 void THauptwin::FormResize() {

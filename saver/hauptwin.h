@@ -15,7 +15,8 @@ class THauptwin : public QWidget {
   Q_OBJECT
 
  public:
-  explicit THauptwin(QWidget* parent = nullptr);
+  // Settings come from the file at settingsFile.
+  explicit THauptwin(std::string settingsFile, QWidget* parent = nullptr);
   ~THauptwin() override;
 
   std::uint8_t TickCount() const { return TickCount_; }
@@ -41,6 +42,7 @@ class THauptwin : public QWidget {
   void PaintBoxSekundePaint();
   void GrabKeyboard();
 
+  std::string settingsFile_;
   ImageControl* bild = nullptr;
   QTimer* TimerUhr = nullptr;
   std::unique_ptr<ClockPicture> picture_;

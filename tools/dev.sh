@@ -15,34 +15,34 @@ case "$mode" in
     ;;
 esac
 
-packages=(
+# What building and running need; the tests add their tools.
+run_packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   fonts-dejavu-core
-  googletest libgtest-dev libbenchmark-dev clang-format clang libclang-rt-dev dpkg-dev
-  xvfb xauth xdotool faketime x11-apps x11-utils imagemagick
 )
-missing=()
-for package in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$package")
-  fi
-done
-if ((${#missing[@]})); then
-  sudo=()
-  if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
-  echo "Installing: ${missing[*]}"
-  "${sudo[@]}" apt-get update -q
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
-    apt-get install -y -q --no-install-recommends "${missing[@]}"
+test_packages=(
+  googletest libgtest-dev libbenchmark-dev clang-format clang libclang-rt-dev dpkg-dev
+  xvfb xauth xdotool faketime x11-apps x11-utils imagemagick util-linux
+)
+source tools/packages.sh
+if [ "$mode" = run ]; then
+  install_missing "${run_packages[@]}"
+else
+  install_missing "${run_packages[@]}" "${test_packages[@]}"
 fi
-
-cmake --preset release
-cmake --build --preset release --parallel "$(nproc)"
 
 if [ "$mode" = run ]; then
+  # Only the program: the tests' libraries need not be there, and a newer compiler's new
+  # warnings must not stop a user's build.
+  cmake --preset release -DDUALCLOCK_BUILD_TESTS=OFF -DDUALCLOCK_BUILD_BENCH=OFF \
+    -DDUALCLOCK_WERROR=OFF
+  cmake --build --preset release --parallel "$(nproc)"
   exec build/dualclock /S
 fi
+
+cmake --preset release -DDUALCLOCK_BUILD_TESTS=ON -DDUALCLOCK_BUILD_BENCH=ON -DDUALCLOCK_WERROR=ON
+cmake --build --preset release --parallel "$(nproc)"
 
 echo "== Formatting"
 mapfile -t sources < <(find app time settings saver dialog platform tests bench tools \

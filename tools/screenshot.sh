@@ -11,29 +11,12 @@ out=${2:-docs/saver-1920x1080.png}
 size=1920x1080
 moment="2026-01-01 10:08:30"
 
-for tool in Xvfb xdotool import; do
-  command -v "$tool" >/dev/null || { echo "screenshot.sh: $tool is missing" >&2; exit 1; }
-done
-[[ -x $exe ]] || { echo "screenshot.sh: no program at $exe" >&2; exit 1; }
+source tools/xvfb.sh
+require "$exe" Xvfb xdotool import
 faketime_lib=$(dpkg -L libfaketime 2>/dev/null | grep '/libfaketime\.so\.1$' | head -n1 || true)
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-Xvfb -screen 0 "${size}x24" -noreset -nolisten tcp -displayfd 3 \
-  3>"$work/display" 2>"$work/xlog" &
-pids+=($!)
-for _ in $(seq 100); do
-  if grep -q . "$work/display" 2>/dev/null; then break; fi
-  sleep 0.1
-done
-export DISPLAY=:$(head -n1 "$work/display")
-[[ $DISPLAY != : ]] || { echo "screenshot.sh: Xvfb did not start" >&2; exit 1; }
+start_x screenshot
+export DISPLAY=$display
 
 mkdir "$work/saver"
 cp "$exe" "$work/saver/dualclock"

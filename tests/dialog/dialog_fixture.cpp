@@ -9,22 +9,21 @@
 #include <iterator>
 
 #include "dialog/screenconfig.h"
-#include "settings/base_path.h"
 #include "time/opdate.h"
 
 void DialogTest::SetUp() {
   ASSERT_TRUE(dir_.isValid());
-  BasePath = QFile::encodeName(dir_.path()).toStdString() + "/dualclock.in1";
   LocalOffsetHours = 0;
   UtcOffsetHours = -1;
 }
 
 void DialogTest::TearDown() {
-  BasePath.clear();
+  LocalOffsetHours = 0;
+  UtcOffsetHours = -1;
 }
 
 std::string DialogTest::SettingsPath() const {
-  return BasePath + ".ini";
+  return QFile::encodeName(dir_.path()).toStdString() + "/dualclock.in1.ini";
 }
 
 void DialogTest::WriteSettings(std::string_view bytes) const {
@@ -40,7 +39,7 @@ std::optional<std::string> DialogTest::ReadSettings() const {
 }
 
 std::unique_ptr<Tscreenconfig> DialogTest::OpenDialog() const {
-  auto dialog = std::make_unique<Tscreenconfig>();
+  auto dialog = std::make_unique<Tscreenconfig>(SettingsPath());
   dialog->show();
   dialog->activateWindow();
   EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));

@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Typing{"CaptionHasNoLimit", "ename", kShort,
                              [](QLineEdit* e) { Type(e, "BCDEFGHIJKLMNOPQRSTUVWXYZ"); },
                              "ABCDEFGHIJKLMNOPQRSTUVWXYZ"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(DialogTest, PastingMoreThanTwoCharactersIsRefused) {
   auto dialog = OpenDialog();

@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Shown{"SlashedZeroByte", "QX\xD8RZV\r\n1\r\n0\r\n", u"QX\u00D8RZV"_qs, "1",
                             "0"},
                       Shown{"HighBytes", "\x80\x9F\xFF\r\n", u"\u20AC\u0178\u00FF"_qs, "0", "-1"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // Whatever face fontconfig puts in for MS Sans Serif, no label text is cut off.
 TEST_F(DialogTest, EveryLabelShowsItsWholeText) {
@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                             "QX\xD8RZV\r\n0\r\n-1\r\n"},
                       Typed{"EuroSign", u"5\u20AC"_qs, "1", "2", "5\x80\r\n1\r\n2\r\n"},
                       Typed{"NotInCodePage", u"A\u03A9B"_qs, "1", "2", "A?B\r\n1\r\n2\r\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(DialogTest, OkWritesBackAnOffsetLongerThanTypingAllows) {
   WriteSettings("E\r\n100\r\n-12\r\n");
@@ -141,8 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
     Fields, EnterSaves,
     ::testing::Values(EnterKey{"ename", Qt::Key_Return}, EnterKey{"eLocal", Qt::Key_Return},
                       EnterKey{"eUTC", Qt::Key_Return}, EnterKey{"eLocal", Qt::Key_Enter}),
-    [](const auto& info) {
-      return std::string(info.param.field) + (info.param.key == Qt::Key_Enter ? "Keypad" : "");
+    [](const auto& test) {
+      return std::string(test.param.field) + (test.param.key == Qt::Key_Enter ? "Keypad" : "");
     });
 
 TEST_F(DialogTest, AccessKeyOfOkSaves) {
@@ -191,8 +191,8 @@ TEST_P(LeavingWithoutOk, WritesNothing) {
 INSTANTIATE_TEST_SUITE_P(Ways, LeavingWithoutOk,
                          ::testing::Values(Leave::Escape, Leave::CancelButton,
                                            Leave::CancelAccessKey, Leave::CloseBox),
-                         [](const auto& info) {
-                           switch (info.param) {
+                         [](const auto& test) {
+                           switch (test.param) {
                              case Leave::Escape:
                                return "Escape";
                              case Leave::CancelButton:

@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QString>
 
-#include "tests/e2e/xharness.h"
+#include "tests/support/xharness.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <csignal>
 #include <vector>
 
-#include "tests/e2e/xharness.h"
+#include "tests/support/xharness.h"
 
 namespace {
 
@@ -200,8 +200,8 @@ TEST_P(SecondStart, EndsAtOnceAndLeavesTheFirstRunning) {
   ExpectEndedCleanly();
 }
 
-INSTANTIATE_TEST_SUITE_P(Saver, SecondStart, ::testing::Values("/S", "/c"), [](const auto& info) {
-  return std::string(info.param[1] == 'S' ? "Saver" : "Settings");
+INSTANTIATE_TEST_SUITE_P(Saver, SecondStart, ::testing::Values("/S", "/c"), [](const auto& test) {
+  return std::string(test.param[1] == 'S' ? "Saver" : "Settings");
 });
 
 }  // namespace

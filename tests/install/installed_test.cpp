@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "tests/e2e/xharness.h"
+#include "tests/support/xharness.h"
 
 namespace {
 
@@ -48,7 +48,9 @@ class Installed : public ::testing::Test {
                                                    fs::perms::others_exec);
     home_ = dir_.filePath("home");
     ASSERT_TRUE(QDir().mkpath(home_));
-    if (AsNobody()) ASSERT_EQ(::chown(home_.toLocal8Bit().constData(), kNobody, kNogroup), 0);
+    if (AsNobody()) {
+      ASSERT_EQ(::chown(home_.toLocal8Bit().constData(), kNobody, kNogroup), 0);
+    }
   }
   void TearDown() override {
     if (!readOnly_.empty()) SetWritable(readOnly_, true);
@@ -110,7 +112,9 @@ class Installed : public ::testing::Test {
       ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
     }
     // Left by the user's own earlier run.
-    if (AsNobody()) ASSERT_EQ(::chown(lock.toLocal8Bit().constData(), kNobody, kNogroup), 0);
+    if (AsNobody()) {
+      ASSERT_EQ(::chown(lock.toLocal8Bit().constData(), kNobody, kNogroup), 0);
+    }
     const int fd = ::open(lock.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::flock(fd, LOCK_EX), 0);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/canvas.h"
+#include "saver/canvas.h"
 #include "tests/render/render_fixture.h"
 
 namespace {
@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                       c.LineTo(14, 6);
                     },
                     {{7, 4, Red}, {8, 4, Black}, {14, 4, Black}, {14, 6, Red}}}),
-    [](const ::testing::TestParamInfo<DrawingCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<DrawingCase>& test) { return test.param.name; });
 
 TEST(Canvas, CopyRectCopiesPixelForPixel) {
   const QImage source = SyntheticArtwork();

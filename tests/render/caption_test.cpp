@@ -24,8 +24,7 @@ class CaptionTest : public ::testing::Test {
   const QImage artwork = SyntheticArtwork();
 
   QImage CaptionPicture(std::string caption, int ticks = 1) {
-    ClockPicture picture(artwork);
-    picture.SetCaptionText(std::move(caption));
+    ClockPicture picture(artwork, std::move(caption));
     picture.CaptureFaces();
     for (int i = 0; i < ticks; ++i) picture.PaintBoxSekundePaint(At(10, 8, i % 60), At(9, 8, 0));
     return picture.Picture().copy(CaptionArea);
@@ -37,8 +36,7 @@ class CaptionTest : public ::testing::Test {
 };
 
 TEST_F(CaptionTest, ZerosAreShownSlashedAndTheStoredTextKeepsThem) {
-  ClockPicture picture(artwork);
-  picture.SetCaptionText("A0B0");
+  ClockPicture picture(artwork, "A0B0");
   EXPECT_EQ(picture.CaptionText(), "A0B0");
   picture.CaptureFaces();
   picture.PaintBoxSekundePaint(At(1, 2, 3), At(0, 2, 3));
@@ -82,19 +80,6 @@ TEST_F(CaptionTest, TheCaptionLooksTheSameAfterOneAndAThousandTicks) {
   }
 }
 
-TEST_F(CaptionTest, ANewCaptionReplacesTheOldOneWithoutLeftovers) {
-  ClockPicture picture(artwork);
-  picture.SetCaptionText("WWWWWWWWWW");
-  picture.CaptureFaces();
-  picture.PaintBoxSekundePaint(At(1, 2, 3), At(0, 2, 3));
-  picture.SetCaptionText("i");
-  picture.PaintBoxSekundePaint(At(1, 2, 4), At(0, 2, 4));
-  EXPECT_EQ(picture.Picture().copy(CaptionArea), CaptionPicture("i"));
-  picture.SetCaptionText("");
-  picture.PaintBoxSekundePaint(At(1, 2, 5), At(0, 2, 5));
-  EXPECT_EQ(picture.Picture().copy(CaptionArea), artwork.copy(CaptionArea));
-}
-
 TEST_F(CaptionTest, ACaptionWiderThanThePictureIsCutAtBothEdges) {
   const QRect ink = Ink(CaptionPicture(std::string(60, 'H')));
   // Letters run off both edges; a gap between two letters' ink is under 12 pixels.
@@ -108,8 +93,7 @@ TEST_F(CaptionTest, ACaptionWiderThanThePictureIsCutAtBothEdges) {
 TEST_F(CaptionTest, AHugeCaptionShowsItsMiddleExactlyAsAWholeDrawingWould) {
   constexpr std::size_t huge = std::size_t{50} << 20;
   static_assert(huge % 128 == 0);
-  ClockPicture picture(artwork);
-  picture.SetCaptionText(std::string(huge, 'H'));
+  ClockPicture picture(artwork, std::string(huge, 'H'));
   EXPECT_EQ(picture.CaptionText().size(), huge);
   picture.CaptureFaces();
 

@@ -40,8 +40,7 @@ class PictureTest : public ::testing::Test {
   // A picture with its faces captured that has shown the given ticks.
   QImage Drawn(const std::vector<std::pair<TDaySeconds, TDaySeconds>>& ticks,
                const std::string& caption = "QX0RZV") {
-    ClockPicture picture(artwork);
-    picture.SetCaptionText(caption);
+    ClockPicture picture(artwork, caption);
     picture.CaptureFaces();
     for (const auto& [local, utc] : ticks) picture.PaintBoxSekundePaint(local, utc);
     return picture.Picture().copy();
@@ -137,14 +136,13 @@ INSTANTIATE_TEST_SUITE_P(
                       At(6, 30, 30),
                       {{0, 0, Grey}, {1, 1, Grey}, {-1, -1, Grey}, {0, 72, Yellow}}}),
         ::testing::Values(LocalFace, UtcFace)),
-    [](const auto& info) {
-      return std::string(std::get<0>(info.param).name) +
-             (std::get<1>(info.param) == LocalFace ? "_Local" : "_Utc");
+    [](const auto& test) {
+      return std::string(std::get<0>(test.param).name) +
+             (std::get<1>(test.param) == LocalFace ? "_Local" : "_Utc");
     });
 
 TEST_F(PictureTest, NothingIsDrawnBeforeTheFacesAreCaptured) {
-  ClockPicture picture(artwork);
-  picture.SetCaptionText("QX0RZV");
+  ClockPicture picture(artwork, "QX0RZV");
   EXPECT_FALSE(picture.FacesCaptured());
   for (int i = 0; i < 3; ++i) {
     EXPECT_TRUE(picture.PaintBoxSekundePaint(At(3, 0, i), At(15, 30, i)).isEmpty());
@@ -182,11 +180,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Hands at 12 and 9 o'clock touch the square's edges.
         ChangeCase{"FromTheEdges", {At(0, 45, 0), At(0, 0, 45)}, {At(6, 15, 15), At(6, 15, 15)}},
         ChangeCase{"OneFaceOnly", {At(3, 0, 0), At(12, 0, 0)}, {At(3, 0, 1), At(12, 0, 0)}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(PictureTest, CapturingAgainAfterHandsWereDrawnLeavesNoGhostHands) {
-  ClockPicture picture(artwork);
-  picture.SetCaptionText("QX0RZV");
+  ClockPicture picture(artwork, "QX0RZV");
   picture.CaptureFaces();
   picture.PaintBoxSekundePaint(At(3, 0, 0), At(15, 30, 0));
   picture.CaptureFaces();  // a resize while hands are showing
@@ -195,7 +192,7 @@ TEST_F(PictureTest, CapturingAgainAfterHandsWereDrawnLeavesNoGhostHands) {
 }
 
 TEST_F(PictureTest, CapturingAgainRedrawsHandsOfAnUnchangedTime) {
-  ClockPicture picture(artwork);
+  ClockPicture picture(artwork, "");
   picture.CaptureFaces();
   picture.PaintBoxSekundePaint(At(3, 0, 0), At(15, 30, 0));
   const QImage before = picture.Picture().copy();
@@ -207,8 +204,7 @@ TEST_F(PictureTest, CapturingAgainRedrawsHandsOfAnUnchangedTime) {
 // The window repaints only the returned region: every changed pixel must lie in it, and a
 // tick that changes nothing must return nothing.
 TEST_F(PictureTest, ReturnedRegionCoversEveryChangedPixel) {
-  ClockPicture picture(artwork);
-  picture.SetCaptionText("QX0RZV");
+  ClockPicture picture(artwork, "QX0RZV");
   picture.CaptureFaces();
   QImage before = picture.Picture().copy();
 
@@ -224,14 +220,7 @@ TEST_F(PictureTest, ReturnedRegionCoversEveryChangedPixel) {
       {"local moves", [] {}, {At(3, 0, 1), At(15, 30, 0)}, Step::Changes},
       {"utc moves", [] {}, {At(3, 0, 1), At(15, 30, 1)}, Step::Changes},
       {"same again", [] {}, {At(3, 0, 1), At(15, 30, 1)}, Step::Same},
-      {"new caption",
-       [&] { picture.SetCaptionText("A"); },
-       {At(3, 0, 1), At(15, 30, 1)},
-       Step::Changes},
-      {"caption gone",
-       [&] { picture.SetCaptionText(""); },
-       {At(3, 0, 2), At(15, 30, 2)},
-       Step::Changes},
+      {"next second", [] {}, {At(3, 0, 2), At(15, 30, 2)}, Step::Changes},
       // Redrawn, but to the very same pixels.
       {"recaptured", [&] { picture.CaptureFaces(); }, {At(3, 0, 2), At(15, 30, 2)}, Step::Either},
       {"still", [] {}, {At(3, 0, 2), At(15, 30, 2)}, Step::Same},
@@ -255,8 +244,7 @@ TEST_F(PictureTest, ReturnedRegionCoversEveryChangedPixel) {
 
 TEST_F(PictureTest, HandsStayInsideTheirSquares) {
   // Every minute and second position, each hour: nothing outside both squares changes.
-  ClockPicture picture(artwork);
-  picture.SetCaptionText("");
+  ClockPicture picture(artwork, "");
   picture.CaptureFaces();
   const QRegion squares = QRegion(Square(LocalFace)) + Square(UtcFace);
   for (int i = 0; i < 60; ++i) {
@@ -267,7 +255,7 @@ TEST_F(PictureTest, HandsStayInsideTheirSquares) {
 
 TEST_F(PictureTest, ArtworkIsKeptAndThePictureIsAFullCopy) {
   QImage argb = artwork.convertToFormat(QImage::Format_ARGB32);
-  ClockPicture picture(argb);
+  ClockPicture picture(argb, "");
   EXPECT_EQ(picture.Picture().format(), QImage::Format_RGB32);
   EXPECT_EQ(picture.Picture().size(), QSize(800, 600));
   picture.CaptureFaces();

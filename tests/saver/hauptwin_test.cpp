@@ -15,7 +15,6 @@
 
 #include "saver/hauptwin.h"
 #include "saver/image_control.h"
-#include "settings/base_path.h"
 #include "time/opdate.h"
 
 namespace {
@@ -50,7 +49,6 @@ class HauptwinTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
-    BasePath = dir_.filePath("dualclock.in1").toStdString();
     g_clockSeconds = 30 * 60;
     SetClockSource(&FixedClock);
     LocalOffsetHours = 0;
@@ -60,11 +58,12 @@ class HauptwinTest : public ::testing::Test {
     SetClockSource(nullptr);
     LocalOffsetHours = 0;
     UtcOffsetHours = -1;
-    BasePath.clear();
   }
 
+  std::string SettingsFile() const { return dir_.filePath("dualclock.in1.ini").toStdString(); }
+
   void WriteSettings(const QByteArray& content) {
-    QFile file(QString::fromStdString(BasePath + ".ini"));
+    QFile file(QString::fromStdString(SettingsFile()));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(content);
   }
@@ -110,7 +109,7 @@ class HauptwinSettings : public HauptwinTest, public ::testing::WithParamInterfa
 TEST_P(HauptwinSettings, CreationLoadsTheCaptionAndOffsets) {
   const SettingsCase& c = GetParam();
   if (c.file) WriteSettings(*c.file);
-  THauptwin w;
+  THauptwin w(SettingsFile());
   EXPECT_EQ(w.CaptionText(), c.caption);
   EXPECT_EQ(LocalOffsetHours, c.localOffset);
   EXPECT_EQ(UtcOffsetHours, c.utcOffset);
@@ -128,10 +127,10 @@ INSTANTIATE_TEST_SUITE_P(
                                    "0X",
                                    0, -1},
                       SettingsCase{"EmptyFile", QByteArray(), "QX0RZV", 0, -1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(HauptwinTest, TakesThePrimaryScreenWithoutAFrame) {
-  THauptwin w;
+  THauptwin w(SettingsFile());
   EXPECT_EQ(w.geometry(), QGuiApplication::primaryScreen()->geometry());
   EXPECT_TRUE(w.windowFlags() & Qt::FramelessWindowHint);
   EXPECT_TRUE(w.windowState() & Qt::WindowFullScreen);
@@ -145,7 +144,7 @@ TEST_F(HauptwinTest, TakesThePrimaryScreenWithoutAFrame) {
 
 // Paint and show events tick exactly like the timer; the count stops at five.
 TEST_F(HauptwinTest, PaintAndShowEventsTickAndTheCountStopsAtFive) {
-  THauptwin w;
+  THauptwin w(SettingsFile());
   w.findChild<QTimer*>("TimerUhr")->stop();
   ASSERT_EQ(w.TickCount(), 0);
 
@@ -162,7 +161,7 @@ TEST_F(HauptwinTest, PaintAndShowEventsTickAndTheCountStopsAtFive) {
 }
 
 TEST_F(HauptwinTest, TheTimerAloneArmsItWithinTwoSeconds) {
-  THauptwin w;  // never shown: no show or paint event counts here
+  THauptwin w(SettingsFile());  // never shown: no show or paint event counts here
   EXPECT_EQ(w.TickCount(), 0);
   QTest::qWait(700);
   EXPECT_GE(w.TickCount(), 1);
@@ -183,7 +182,7 @@ void PrintTo(const KeyCase& c, std::ostream* os) {
 class HauptwinKeys : public HauptwinTest, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(HauptwinKeys, AnyKeyClosesItBeforeItIsArmed) {
-  THauptwin w;
+  THauptwin w(SettingsFile());
   Show(w, {800, 600});
   ASSERT_TRUE(w.isVisible());
   ASSERT_LT(w.TickCount(), 5);
@@ -200,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(Hauptwin, HauptwinKeys,
                                            KeyCase{"ShiftAlone", Qt::Key_Shift, Qt::NoModifier},
                                            KeyCase{"ControlC", Qt::Key_C, Qt::ControlModifier},
                                            KeyCase{"F1", Qt::Key_F1, Qt::NoModifier}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 struct MouseCase {
   const char* name;
@@ -220,7 +219,7 @@ class HauptwinMouse : public HauptwinTest, public ::testing::WithParamInterface<
 
 TEST_P(HauptwinMouse, OnlyMovementOverTheArmedPictureClosesIt) {
   const MouseCase& c = GetParam();
-  THauptwin w;
+  THauptwin w(SettingsFile());
   Show(w, c.screen);
   QWindow* window = w.windowHandle();
   QTest::mouseMove(window, c.from);
@@ -250,10 +249,10 @@ INSTANTIATE_TEST_SUITE_P(
         MouseCase{"ArmedFromBandIntoPicture", {1280, 1024}, true, {10, 5}, {640, 40}, false, true},
         MouseCase{
             "ArmedClicksWithoutMoving", {800, 600}, true, {400, 300}, {400, 300}, true, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(HauptwinTest, ThePointerIsHiddenOverThePictureOnly) {
-  THauptwin w;
+  THauptwin w(SettingsFile());
   Show(w, {1280, 1024});
   const auto shapeAt = [&](QPoint p) {
     QWidget* under = w.childAt(p);
@@ -269,7 +268,7 @@ TEST_F(HauptwinTest, ThePointerIsHiddenOverThePictureOnly) {
 // the window, the handler would run again and again on an idle event loop.
 TEST_F(HauptwinTest, ChangingThePictureDoesNotRepaintTheWindow) {
   SetClockSource(&AdvancingClock);
-  THauptwin w;
+  THauptwin w(SettingsFile());
   Show(w, {1280, 1024});
   w.findChild<QTimer*>("TimerUhr")->start();
   QTest::qWait(100);

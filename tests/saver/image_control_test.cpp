@@ -139,8 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RescaleCase{"Scaled down", {640, 480}, {416, 415, 145, 145}},
                       RescaleCase{"Single pixel", {1440, 1080}, {488, 487, 1, 1}},
                       RescaleCase{"At the picture's corner", {1440, 1080}, {780, 580, 20, 20}}),
-    [](const auto& info) {
-      std::string name = info.param.name;
+    [](const auto& test) {
+      std::string name = test.param.name;
       for (char& ch : name) {
         if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
       }

@@ -1,4 +1,4 @@
-#include "settings/base_path.h"
+#include "app/base_path.h"
 
 #include <gtest/gtest.h>
 

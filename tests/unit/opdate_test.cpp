@@ -22,7 +22,10 @@ TEST(PackDaySeconds, ReducesHoursAndWrapsTheSum) {
       {255, 0, 0, Hms(15, 0, 0)},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(PackDaySeconds(c.h, c.m, c.s), c.expected) << c.h << ":" << c.m << ":" << c.s;
+    EXPECT_EQ(PackDaySeconds(static_cast<std::uint8_t>(c.h), static_cast<std::uint8_t>(c.m),
+                             static_cast<std::uint8_t>(c.s)),
+              c.expected)
+        << c.h << ":" << c.m << ":" << c.s;
   }
 }
 

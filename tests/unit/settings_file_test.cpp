@@ -12,8 +12,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "settings/base_path.h"
-#include "time/opdate.h"
+#include "settings/settings_format.h"
 
 namespace {
 
@@ -21,35 +20,36 @@ using namespace std::string_literals;
 
 class SettingsFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    LocalOffsetHours = 0;
-    UtcOffsetHours = -1;
-    BasePath = Path("clock.in1");
-  }
-  void TearDown() override {
-    LocalOffsetHours = 0;
-    UtcOffsetHours = -1;
-  }
-  std::string Path(const char* name) const { return dir_.filePath(name).toStdString(); }
+  void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+  std::string File() const { return dir_.filePath("clock.in1.ini").toStdString(); }
   void Write(const std::string& content) const {
-    std::ofstream(SettingsFileName(), std::ios::binary) << content;
+    std::ofstream(File(), std::ios::binary) << content;
   }
   std::string Read() const {
-    std::ifstream in(SettingsFileName(), std::ios::binary);
+    std::ifstream in(File(), std::ios::binary);
     std::ostringstream all;
     all << in.rdbuf();
     return all.str();
+  }
+  SettingsRecord Load() const { return ReadSettingsFile(File()); }
+  SaveResult Save(std::string caption, std::string local, std::string utc) const {
+    return WriteSettingsFile(File(), {std::move(caption), std::move(local), std::move(utc)});
   }
 
   QTemporaryDir dir_;
 };
 
-TEST_F(SettingsFileTest, FileNameFollowsTheBasePath) {
-  EXPECT_EQ(SettingsFileName(), Path("clock.in1") + ".ini");
+// What a window makes of a record: the caption, and the offsets starting from 0 and -1.
+struct Applied {
+  std::string caption;
+  std::int32_t local, utc;
+};
+Applied Apply(const SettingsRecord& record) {
+  return {record.caption.value_or(std::string(DefaultCaption)),
+          OffsetHours(record.localText).value_or(0), OffsetHours(record.utcText).value_or(-1)};
 }
 
-TEST_F(SettingsFileTest, LoadAppliesTheLinesThatCanBeRead) {
+TEST(ParseSettings, TakesTheLinesThatCanBeRead) {
   const struct {
     std::string content;
     std::string caption;
@@ -72,52 +72,56 @@ TEST_F(SettingsFileTest, LoadAppliesTheLinesThatCanBeRead) {
       {"A\r\n1\r\n2\r\n3\r\n4\r\n", "A", 1, 2},
   };
   for (const auto& c : cases) {
-    Write(c.content);
-    LocalOffsetHours = 0;
-    UtcOffsetHours = -1;
-    EXPECT_EQ(LoadSettings(), c.caption) << testing::PrintToString(c.content);
-    EXPECT_EQ(LocalOffsetHours, c.local) << testing::PrintToString(c.content);
-    EXPECT_EQ(UtcOffsetHours, c.utc) << testing::PrintToString(c.content);
+    const Applied applied = Apply(ParseSettings(c.content));
+    EXPECT_EQ(applied.caption, c.caption) << testing::PrintToString(c.content);
+    EXPECT_EQ(applied.local, c.local) << testing::PrintToString(c.content);
+    EXPECT_EQ(applied.utc, c.utc) << testing::PrintToString(c.content);
   }
 }
 
-TEST_F(SettingsFileTest, UnreadableSettingsKeepTheDefaults) {
-  EXPECT_EQ(LoadSettings(), "QX0RZV");  // no file at all
+TEST(ParseSettings, KeepsAbsentAndEmptyLinesApart) {
+  EXPECT_EQ(ParseSettings(""), SettingsRecord{});
+  EXPECT_EQ(ParseSettings("A\r\n"), (SettingsRecord{"A", std::nullopt, std::nullopt}));
+  EXPECT_EQ(ParseSettings("A\r\n\r\n"), (SettingsRecord{"A", "", std::nullopt}));
+  EXPECT_EQ(ParseSettings("A\n1\n"), (SettingsRecord{"A", "1", std::nullopt}));
+}
 
-  std::filesystem::create_directory(SettingsFileName());
-  EXPECT_EQ(LoadSettings(), "QX0RZV");
-  EXPECT_EQ(LocalOffsetHours, 0);
-  EXPECT_EQ(UtcOffsetHours, -1);
+TEST(SerializeSettings, WritesThreeCrLfLinesThatParseBack) {
+  std::string everyByte;
+  for (int b = 0; b < 256; ++b) {
+    if (b != '\r' && b != '\n') everyByte.push_back(static_cast<char>(b));
+  }
+  const SettingsRecord record{everyByte, "", "12"};
+  EXPECT_EQ(SerializeSettings(record), everyByte + "\r\n\r\n12\r\n");
+  EXPECT_EQ(ParseSettings(SerializeSettings(record)), record);
+  EXPECT_EQ(SerializeSettings({"A", std::nullopt, "2"}), "A\r\n\r\n2\r\n");
+}
+
+TEST_F(SettingsFileTest, UnreadableSettingsHoldNothing) {
+  EXPECT_EQ(Load(), SettingsRecord{});  // no file at all
+
+  std::filesystem::create_directory(File());
+  EXPECT_EQ(Load(), SettingsRecord{});
 }
 
 TEST_F(SettingsFileTest, LoadCopesWithHugeAndLongFiles) {
   const std::string longLine(50u << 20, 'W');
   Write(longLine + "\r\n4\r\n5\r\n");
-  EXPECT_EQ(LoadSettings().size(), longLine.size());
-  EXPECT_EQ(LocalOffsetHours, 4);
-  EXPECT_EQ(UtcOffsetHours, 5);
+  EXPECT_EQ(Load(), (SettingsRecord{longLine, "4", "5"}));
 
   std::string thousand = "T\r\n6\r\n7\r\n";
   for (int i = 0; i < 1000; ++i) thousand += "line " + std::to_string(i) + "\r\n";
   Write(thousand);
-  EXPECT_EQ(LoadSettings(), "T");
-  EXPECT_EQ(LocalOffsetHours, 6);
-  EXPECT_EQ(UtcOffsetHours, 7);
+  EXPECT_EQ(Load(), (SettingsRecord{"T", "6", "7"}));
 }
 
-TEST_F(SettingsFileTest, SaveWritesThreeCrLfLinesThatLoadBack) {
-  std::string everyByte;
-  for (int b = 0; b < 256; ++b) {
-    if (b != '\r' && b != '\n') everyByte.push_back(static_cast<char>(b));
-  }
-  const SaveResult saved = SaveSettings(everyByte, "", "12");
+TEST_F(SettingsFileTest, SaveWritesTheRecordThatLoadsBack) {
+  const SaveResult saved = Save("A\xD8", "", "12");
   ASSERT_TRUE(saved.ok) << saved.error;
-  EXPECT_EQ(Read(), everyByte + "\r\n\r\n12\r\n");
-  EXPECT_EQ(LoadSettings(), everyByte);
-  EXPECT_EQ(LocalOffsetHours, 0);
-  EXPECT_EQ(UtcOffsetHours, 12);
+  EXPECT_EQ(Read(), "A\xD8\r\n\r\n12\r\n");
+  EXPECT_EQ(Load(), (SettingsRecord{"A\xD8", "", "12"}));
 
-  ASSERT_TRUE(SaveSettings("B", "1", "2").ok);  // replaces, never appends
+  ASSERT_TRUE(Save("B", "1", "2").ok);  // replaces, never appends
   EXPECT_EQ(Read(), "B\r\n1\r\n2\r\n");
 }
 
@@ -130,7 +134,7 @@ TEST_F(SettingsFileTest, FailedSaveReportsWhyAndKeepsTheOldFile) {
   rlimit small = saved;
   small.rlim_cur = 64;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const SaveResult result = SaveSettings(std::string(4096, 'N'), "3", "4");
+  const SaveResult result = Save(std::string(4096, 'N'), "3", "4");
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, previous);
 
@@ -142,11 +146,11 @@ TEST_F(SettingsFileTest, FailedSaveReportsWhyAndKeepsTheOldFile) {
 }
 
 TEST_F(SettingsFileTest, SaveOntoAFolderFails) {
-  std::filesystem::create_directory(SettingsFileName());
-  const SaveResult result = SaveSettings("A", "1", "2");
+  std::filesystem::create_directory(File());
+  const SaveResult result = Save("A", "1", "2");
   EXPECT_FALSE(result.ok);
   EXPECT_FALSE(result.error.empty());
-  EXPECT_TRUE(std::filesystem::is_directory(SettingsFileName()));
+  EXPECT_TRUE(std::filesystem::is_directory(File()));
 }
 
 TEST_F(SettingsFileTest, SaveIntoAReadOnlyFolderKeepsTheOldFile) {
@@ -162,7 +166,7 @@ TEST_F(SettingsFileTest, SaveIntoAReadOnlyFolderKeepsTheOldFile) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
-    const SaveResult result = SaveSettings("NEW", "1", "2");
+    const SaveResult result = Save("NEW", "1", "2");
     _exit(result.ok ? 1 : (result.error.empty() ? 2 : 0));
   }
   int status = 0;

@@ -8,14 +8,16 @@
 #include <cstdlib>
 #include <numbers>
 
+#include "saver/layout.h"
+
 namespace picgen {
 namespace {
 
-// The saver's own numbers, written out again rather than taken from dial.h, so that a slip in
-// the drawing code cannot move the yardstick along with the dial.
-constexpr int kWidth = 800;
-constexpr int kHeight = 600;
-constexpr int kSide = 145;
+// The saver's own numbers, from its header rather than from dial.h, so that a slip in the
+// drawing code cannot move the yardstick along with the dial.
+constexpr int kWidth = PictureWidth;
+constexpr int kHeight = PictureHeight;
+constexpr int kSide = FaceSize;
 constexpr int kHalf = kSide / 2;
 constexpr int kHandReach = 72;
 
@@ -24,7 +26,8 @@ struct Face {
   int left;
   int top;
 };
-constexpr Face kFaces[] = {{"LOCAL", 416, 415}, {"UTC", 616, 415}};
+constexpr Face kFaces[] = {{"LOCAL", FaceRect[LocalFace].left, FaceRect[LocalFace].top},
+                           {"UTC", FaceRect[UtcFace].left, FaceRect[UtcFace].top}};
 
 struct HandColour {
   const char* name;

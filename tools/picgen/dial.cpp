@@ -11,6 +11,7 @@
 #include <numbers>
 #include <utility>
 
+#include "saver/layout.h"
 #include "tools/picgen/font.h"
 #include "tools/picgen/world_map.h"
 
@@ -38,10 +39,10 @@ struct Geometry {
   QPointF centre;
 };
 
-Geometry GeometryOf(FaceSquare face) {
-  const QRectF square(face.left, face.top, kFaceSize, kFaceSize);
+Geometry GeometryOf(const PictureRect& face) {
+  const QRectF square(face.left, face.top, FaceSize, FaceSize);
   // The hands start at pixel (left + 72, top + 72); its middle is half a pixel further on.
-  const QPointF centre(face.left + kFaceSize / 2 + 0.5, face.top + kFaceSize / 2 + 0.5);
+  const QPointF centre(face.left + FaceSize / 2 + 0.5, face.top + FaceSize / 2 + 0.5);
   return {square, centre};
 }
 
@@ -198,8 +199,8 @@ void PaintWorldMap(QPainter& p, const Geometry& g) {
 }  // namespace
 
 void PaintDials(QPainter& painter) {
-  const Geometry local = GeometryOf(kLocalFace);
-  const Geometry utc = GeometryOf(kUtcFace);
+  const Geometry local = GeometryOf(FaceRect[LocalFace]);
+  const Geometry utc = GeometryOf(FaceRect[UtcFace]);
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, true);
   // Both shadows first: the dials stand close enough for one's shadow to fall on the other.

@@ -1,4 +1,4 @@
-#include "settings/base_path.h"
+#include "app/base_path.h"
 
 std::string BasePath;
 
@@ -34,4 +34,8 @@ std::string PlaceBasePath(std::string_view basePath, bool executableFolderWritab
   if (placed.back() != '/') placed.push_back('/');
   placed.append(basePath.substr(NameStart(basePath)));
   return placed;
+}
+
+std::string SettingsFileName(std::string_view basePath) {
+  return std::string(basePath) + ".ini";
 }

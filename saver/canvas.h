@@ -61,9 +61,8 @@ class Canvas {
   void ClearClipRect();
 
   int TextWidth(std::string_view text) const;
-  // Top-left corner of the text's cell at (x, y); no background box is drawn.
-  void TextOut(int x, int y, std::string_view text);
-  // For a piece of a longer text, whose start may fall between pixels.
+  // Top-left corner of the text's cell at (x, y), which may fall between pixels (a piece
+  // of a longer text); a background box only with a solid brush.
   void TextOut(double x, double y, std::string_view text);
 
  private:

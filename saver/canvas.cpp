@@ -1,4 +1,4 @@
-#include "platform/canvas.h"
+#include "saver/canvas.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -107,10 +107,6 @@ void Canvas::ClearClipRect() {
 
 int Canvas::TextWidth(std::string_view text) const {
   return QFontMetrics(font_).horizontalAdvance(AnsiToText(text));
-}
-
-void Canvas::TextOut(int x, int y, std::string_view text) {
-  TextOut(static_cast<double>(x), static_cast<double>(y), text);
 }
 
 void Canvas::TextOut(double x, double y, std::string_view text) {

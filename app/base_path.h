@@ -17,3 +17,6 @@ std::string FolderOf(std::string_view path);
 // the same name in the user's own folder, unless there is none.
 std::string PlaceBasePath(std::string_view basePath, bool executableFolderWritable,
                           std::string_view userFolder);
+
+// The settings file that goes with a base path.
+std::string SettingsFileName(std::string_view basePath);

@@ -1,4 +1,4 @@
-#include "tests/e2e/xharness.h"
+#include "tests/support/xharness.h"
 
 #include <fcntl.h>
 #include <poll.h>

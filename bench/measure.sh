@@ -1,26 +1,5 @@
-# Shared by the benchmark scripts: a virtual X server and readings from /proc.
-# The sourcing script sets exe, size (WxH), warmup and seconds, and gets work, pids and a
-# cleanup trap.
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  sleep 0.2
-  for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Ends the script unless the program $1 and the tools after it are there.
-require() {
-  local program=$1 tool
-  shift
-  for tool in "$@"; do
-    command -v "$tool" >/dev/null || { echo "$0: $tool is missing" >&2; exit 1; }
-  done
-  [[ -x $program ]] || { echo "$0: no program at $program" >&2; exit 1; }
-}
+# Sourced by the benchmark scripts after tools/xvfb.sh: the saver started on $display and
+# readings of a process from /proc. The sourcing script sets exe, warmup and seconds.
 
 # CPU nanoseconds of all threads of a process so far.
 cpu_ns() {
@@ -49,22 +28,6 @@ measure() {
   t1=$(date +%s%N); c1=$(cpu_ns "$client"); s1=$(cpu_ns "$server"); r1=$(rss_kb "$client")
   awk -v c=$((c1 - c0)) -v s=$((s1 - s0)) -v t=$((t1 - t0)) -v r0="$r0" -v r1="$r1" \
     'BEGIN { printf "%.3f %.3f %d %d\n", c / t * 1000, s / t * 1000, r0, r1 }'
-}
-
-# Starts Xvfb on a display it picks; sets xpid and display.
-start_x() {
-  local name=$1
-  rm -f "$work/$name.display"
-  Xvfb -screen 0 "${size}x24" -noreset -nolisten tcp -displayfd 3 \
-    3>"$work/$name.display" 2>"$work/$name.xlog" &
-  xpid=$!
-  pids+=("$xpid")
-  for _ in $(seq 100); do
-    if grep -q . "$work/$name.display" 2>/dev/null; then break; fi
-    sleep 0.1
-  done
-  display=:$(head -n1 "$work/$name.display")
-  [[ $display != : ]] || { echo "Xvfb did not start" >&2; cat "$work/$name.xlog" >&2; exit 1; }
 }
 
 # Copies the program into a fresh folder and starts it there with /S on $display, under

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The three-line settings file as a value. Texts are Windows-1252 bytes, kept byte for byte.
+
+inline constexpr std::string_view DefaultCaption = "QX0RZV";
+
+// A line the file does not hold is absent; a present one may be empty.
+struct SettingsRecord {
+  std::optional<std::string> caption;    // line 1
+  std::optional<std::string> localText;  // line 2, hour offset of the LOCAL face
+  std::optional<std::string> utcText;    // line 3, hour offset of the UTC face
+
+  bool operator==(const SettingsRecord&) const = default;
+};
+
+// The first three lines of a file's bytes. CR LF, LF and a lone CR all end a line; text
+// after the last line end is a line too; reading past the last line gives nothing.
+SettingsRecord ParseSettings(std::string_view bytes);
+
+// Three lines, each ended by CR LF; an absent text is written as an empty line.
+std::string SerializeSettings(const SettingsRecord& record);
+
+// Optional leading blanks, optional sign, decimal digits fitting 32 bits; anything else is 0.
+std::int32_t ConvertOffset(std::string_view text);
+
+// The hour offset a line sets: none when the line is absent or empty, which leaves the
+// offset as it was.
+std::optional<std::int32_t> OffsetHours(const std::optional<std::string>& line);
