@@ -2,33 +2,61 @@
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <memory>
 #include <string>
 
 #include "app/base_path.h"
+#include "app/display.h"
 #include "app/mode.h"
 #include "dialog/screenconfig.h"
 #include "platform/executable_path.h"
 #include "platform/lock_file.h"
+#include "platform/standard_streams.h"
 #include "platform/termination.h"
 #include "platform/user_folder.h"
 #include "saver/hauptwin.h"
 
 namespace {
 
-// The lock held for this run, so that a fatal platform error can still remove it.
+// The lock held for this run, so that every way out can still remove it.
 LockFile* g_lock = nullptr;
 
-void ReportIoError(const char* action, const std::string& path, const std::string& reason) {
-  std::fprintf(stderr, "dualclock: cannot %s lock file %s: %s\n", action, path.c_str(),
-               reason.c_str());
+void Report(const std::string& what) {
+  std::fprintf(stderr, "dualclock: %s\n", what.c_str());
 }
 
-// Qt ends the process on a fatal error (no display, for one); the lock file goes first.
+void ReleaseLock() {
+  if (g_lock != nullptr) g_lock->Release();
+  g_lock = nullptr;
+}
+
+// The toolkit ends the process with exit(1) when the display goes away (the X server or the
+// Wayland compositor died): the lock goes with it.
+void ReleaseLockAtExit() {
+  ReleaseLock();
+}
+
+[[noreturn]] void OnTerminate() {
+  std::string what = "unexpected error";
+  if (const std::exception_ptr current = std::current_exception()) {
+    try {
+      std::rethrow_exception(current);
+    } catch (const std::exception& e) {
+      what += std::string(": ") + e.what();
+    } catch (...) {
+    }
+  }
+  Report(what);
+  ReleaseLock();
+  std::_Exit(1);
+}
+
+// Qt ends the process on a fatal error; the lock file goes first.
 void OnQtMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
-  std::fprintf(stderr, "dualclock: %s\n", qPrintable(message));
+  Report(message.toStdString());
   if (type == QtFatalMsg) {
-    if (g_lock != nullptr) g_lock->Release();
+    ReleaseLock();
     std::_Exit(1);
   }
 }
@@ -52,13 +80,14 @@ int RunWindow(Mode mode, const std::string& settingsFile, int& argc, char** argv
 }  // namespace
 
 int main(int argc, char** argv) {
+  OpenClosedStandardStreams();
   InstallTerminationHandlers();
   const std::string executable = ExecutablePath(argc > 0 ? argv[0] : nullptr);
-  const bool besideExecutable = FolderIsWritable(FolderOf(executable));
+  const bool besideExecutable = FolderIsWritableAndNotShared(FolderOf(executable));
   const std::string userFolder = besideExecutable ? std::string() : UserConfigFolder();
   BasePath = PlaceBasePath(MakeBasePath(executable), besideExecutable, userFolder);
   if (std::string reason; !userFolder.empty() && !MakeFolder(userFolder, &reason)) {
-    ReportIoError("create", BasePath, reason);
+    Report("cannot create folder " + userFolder + ": " + reason);
     return 1;
   }
 
@@ -67,23 +96,32 @@ int main(int argc, char** argv) {
     case LockFile::Result::HeldByOther:
       return 0;
     case LockFile::Result::Error:
-      ReportIoError("create", BasePath, lock.ErrorText());
+      Report("cannot create lock file " + BasePath + ": " + lock.ErrorText());
       return 1;
     case LockFile::Result::Acquired:
       break;
   }
   g_lock = &lock;
+  std::atexit(ReleaseLockAtExit);
+  std::set_terminate(OnTerminate);
   qInstallMessageHandler(OnQtMessage);
 
   const Mode mode = SelectMode(argc > 1 ? argv[1] : "");
-  if (mode != Mode::None && !TerminationRequested())
-    RunWindow(mode, SettingsFileName(BasePath), argc, argv);
+  int status = 0;
+  if (mode != Mode::None && !TerminationRequested()) {
+    if (const std::string problem = DisplayProblem(); !problem.empty()) {
+      Report(problem);
+      status = 1;
+    } else {
+      RunWindow(mode, SettingsFileName(BasePath), argc, argv);
+    }
+  }
 
   qInstallMessageHandler(nullptr);
   g_lock = nullptr;
   if (!lock.Release()) {
-    ReportIoError("remove", BasePath, lock.ErrorText());
+    Report("cannot remove lock file " + BasePath + ": " + lock.ErrorText());
     return 1;
   }
-  return 0;
+  return status;
 }

@@ -43,6 +43,7 @@ void Tscreenconfig::FormCreate() {
     const QVariant limit = edit->property("maxTypedLength");
     if (limit.isValid()) edit->setValidator(new TypingLimit(edit, limit.toInt()));
   }
+  ui_->ename->setValidator(new LineBreaksAsSpaces(ui_->ename));
 }
 
 void Tscreenconfig::btnOKClick() {

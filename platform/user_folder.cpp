@@ -1,22 +1,36 @@
 #include "platform/user_folder.h"
 
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <QByteArray>
-#include <QFile>
-#include <QStandardPaths>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
-bool FolderIsWritable(const std::string& folder) {
+bool FolderIsWritableAndNotShared(const std::string& folder) {
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0 || (st.st_mode & S_IWOTH) != 0) return false;
   return ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
+std::string UserConfigFolder(const char* xdgConfigHome, const char* home, const char* accountHome) {
+  const auto given = [](const char* value) { return value != nullptr && *value != '\0'; };
+  if (given(xdgConfigHome) && xdgConfigHome[0] == '/') {
+    return std::string(xdgConfigHome) + "/dualclock";
+  }
+  const char* base = given(home) ? home : (given(accountHome) ? accountHome : nullptr);
+  if (base == nullptr) return {};
+  std::string folder(base);
+  if (folder.back() != '/') folder.push_back('/');
+  return folder + ".config/dualclock";
+}
+
 std::string UserConfigFolder() {
-  // The generic location needs no application object: the entry asks before one exists.
-  const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-  if (base.isEmpty()) return {};
-  return QFile::encodeName(base).toStdString() + "/dualclock";
+  const char* home = std::getenv("HOME");
+  const passwd* account = home == nullptr || *home == '\0' ? ::getpwuid(::getuid()) : nullptr;
+  return UserConfigFolder(std::getenv("XDG_CONFIG_HOME"), home,
+                          account != nullptr ? account->pw_dir : nullptr);
 }
 
 bool MakeFolder(const std::string& folder, std::string* reason) {

@@ -2,13 +2,17 @@
 
 #include <string>
 
-// True when files can be created in folder by this process (a read-only mount or a
-// system folder of another owner says no).
-bool FolderIsWritable(const std::string& folder);
+// True when this process can create files in folder and not everyone else can: a
+// world-writable folder such as /tmp is shared with strangers, who could put links or
+// FIFOs at our files' names.
+bool FolderIsWritableAndNotShared(const std::string& folder);
 
-// The user's own configuration folder for this program (~/.config/dualclock on Linux);
-// empty when the system names none.
+// The user's own configuration folder for this program: $XDG_CONFIG_HOME/dualclock when
+// that is an absolute path, else HOME's .config/dualclock, HOME taken from the account
+// when the environment has none. Empty when no home can be found.
 std::string UserConfigFolder();
+// The same from given values; any of them may be null.
+std::string UserConfigFolder(const char* xdgConfigHome, const char* home, const char* accountHome);
 
 // Creates folder and its parents as needed; false, with reason, when that fails.
 bool MakeFolder(const std::string& folder, std::string* reason);

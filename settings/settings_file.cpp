@@ -1,13 +1,15 @@
 #include "settings/settings_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <QByteArray>
-#include <QFile>
-#include <QSaveFile>
-#include <QString>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <random>
 
 namespace {
 
@@ -30,51 +32,117 @@ int CountLineEnds(std::string_view bytes, std::size_t from, bool& cr) {
   return ends;
 }
 
-}  // namespace
-
-SettingsRecord ReadSettingsFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return {};
+// Up to the third line end, or nothing when the file cannot be read.
+std::optional<std::string> ReadHead(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  if (static_cast<unsigned long long>(st.st_size) > SettingsFileLimit) return std::nullopt;
   std::string bytes;
+  // Sized once from the file's length, so that a long first line is not copied as it grows.
+  bytes.reserve(static_cast<std::size_t>(st.st_size) + ChunkBytes);
   int lineEnds = 0;
   bool cr = false;
-  bool failed = false;
   while (lineEnds < LineCount) {
     const std::size_t had = bytes.size();
+    if (had > SettingsFileLimit) return std::nullopt;  // it grew while being read
     bytes.resize(had + ChunkBytes);
     const ssize_t got = ::read(fd, bytes.data() + had, ChunkBytes);
     if (got < 0 && errno == EINTR) {
       bytes.resize(had);
       continue;
     }
-    if (got <= 0) {
-      bytes.resize(had);
-      failed = got < 0;
-      break;
-    }
+    if (got < 0) return std::nullopt;
     bytes.resize(had + static_cast<std::size_t>(got));
+    if (got == 0) break;
     lineEnds += CountLineEnds(bytes, had, cr);
   }
+  return bytes;
+}
+
+std::string Reason(int err) {
+  return std::strerror(err);
+}
+
+// The file a save replaces: a link's target, so that a link the user made stays a link.
+std::string SaveTarget(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+  char resolved[PATH_MAX];
+  if (::realpath(path.c_str(), resolved) != nullptr) return resolved;
+  // A link to a file not yet there: its target as written, beside the link if relative.
+  std::string target(static_cast<std::size_t>(st.st_size) + 1, '\0');
+  const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+  if (n <= 0) return path;
+  target.resize(static_cast<std::size_t>(n));
+  if (target.front() == '/') return target;
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? target : path.substr(0, slash + 1) + target;
+}
+
+// A new file beside target, for this save only.
+int CreateTemporary(const std::string& target, std::string& name) {
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    name = target + ".new" + std::to_string(random() % 1000000);
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace
+
+SettingsRecord ReadSettingsFile(const std::string& path) {
+  // Non-blocking, or a FIFO at the name would wait for a writer for ever.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return {};
+  const std::optional<std::string> head = ReadHead(fd);
   ::close(fd);
-  if (failed) return {};
-  return ParseSettings(bytes);
+  return head ? ParseSettings(*head) : SettingsRecord{};
 }
 
 SaveResult WriteSettingsFile(const std::string& path, const SettingsRecord& record) {
-  // The new content goes to a temporary file that replaces the old one only when complete.
-  QSaveFile file(QFile::decodeName(QByteArray::fromStdString(path)));
-  // Unbuffered, so that a failing write is seen here: a buffered one can fail unnoticed
-  // in the final flush and still be committed, truncated.
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-    return {false, file.errorString().toStdString()};
+  const std::optional<std::string> content = SerializeSettings(record);
+  if (!content) return {false, "a setting holds a line break"};
+  const std::string target = SaveTarget(path);
+  struct stat old {};
+  const bool replacing = ::stat(target.c_str(), &old) == 0;
+  if (replacing && S_ISDIR(old.st_mode)) return {false, Reason(EISDIR)};
+
+  std::string temporary;
+  const int fd = CreateTemporary(target, temporary);
+  if (fd < 0) return {false, Reason(errno)};
+  const auto fail = [&](int err) {
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    return SaveResult{false, Reason(err)};
+  };
+  if (replacing && ::fchmod(fd, old.st_mode & 07777) != 0) return fail(errno);
+  if (!WriteAll(fd, *content)) return fail(errno);
+  if (::fsync(fd) != 0) return fail(errno);
+  if (::close(fd) != 0) {
+    const int err = errno;
+    ::unlink(temporary.c_str());
+    return {false, Reason(err)};
   }
-  const std::string content = SerializeSettings(record);
-  const auto size = static_cast<qint64>(content.size());
-  if (file.write(content.data(), size) != size) {
-    std::string reason = file.errorString().toStdString();
-    file.cancelWriting();
-    return {false, reason};
+  if (::rename(temporary.c_str(), target.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(temporary.c_str());
+    return {false, Reason(err)};
   }
-  if (!file.commit()) return {false, file.errorString().toStdString()};
   return {true, {}};
 }

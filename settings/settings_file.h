@@ -1,19 +1,27 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "settings/settings_format.h"
 
-// The settings file on disk, at the path its caller names.
+// The settings file on disk, at the path its caller names (bytes, as the system takes them).
 
-// What the file holds; a file that cannot be read holds nothing (every line absent).
-// Reading stops after the third line.
+// A file larger than this is not read at all: far above any caption a person types or a
+// screen can show, well below what would cost noticeable time or memory to read.
+inline constexpr std::size_t SettingsFileLimit = std::size_t{64} << 20;
+
+// What the file holds. A file that cannot be read holds nothing (every line absent): a
+// missing one, a folder, a FIFO, a device, anything but a regular file, one larger than
+// SettingsFileLimit. Reading stops after the third line.
 SettingsRecord ReadSettingsFile(const std::string& path);
 
 struct SaveResult {
   bool ok = false;
-  std::string error;  // the reason, in words, when !ok (UTF-8)
+  std::string error;  // the reason, in words, when !ok
 };
 
-// Replaces the file in one step: on failure the old file stays as it was.
+// Replaces the file in one step: on failure the old file stays as it was. A symbolic link
+// at the path is followed and its target replaced. A record whose texts hold a line break
+// is refused, as it would change the lines that follow.
 SaveResult WriteSettingsFile(const std::string& path, const SettingsRecord& record);

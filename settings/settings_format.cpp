@@ -27,11 +27,14 @@ SettingsRecord ParseSettings(std::string_view bytes) {
   return record;
 }
 
-std::string SerializeSettings(const SettingsRecord& record) {
+std::optional<std::string> SerializeSettings(const SettingsRecord& record) {
   std::string bytes;
   for (const std::optional<std::string>* line :
        {&record.caption, &record.localText, &record.utcText}) {
-    if (line->has_value()) bytes.append(**line);
+    if (line->has_value()) {
+      if ((*line)->find_first_of("\r\n") != std::string::npos) return std::nullopt;
+      bytes.append(**line);
+    }
     bytes.append("\r\n");
   }
   return bytes;

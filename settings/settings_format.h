@@ -22,8 +22,9 @@ struct SettingsRecord {
 // after the last line end is a line too; reading past the last line gives nothing.
 SettingsRecord ParseSettings(std::string_view bytes);
 
-// Three lines, each ended by CR LF; an absent text is written as an empty line.
-std::string SerializeSettings(const SettingsRecord& record);
+// Three lines, each ended by CR LF; an absent text is written as an empty line. Nothing
+// when a text holds a CR or LF, which would move the lines after it.
+std::optional<std::string> SerializeSettings(const SettingsRecord& record);
 
 // Optional leading blanks, optional sign, decimal digits fitting 32 bits; anything else is 0.
 std::int32_t ConvertOffset(std::string_view text);

@@ -75,6 +75,27 @@ INSTANTIATE_TEST_SUITE_P(
                                Keys(e, {Qt::Key_Home, Qt::Key_Delete});
                              },
                              "000"},
+                      // Undo brings the loaded text back; typing after it is still limited.
+                      Typing{"UndoThenTypingStillLimited", "eUTC", kLong,
+                             [](QLineEdit* e) {
+                               QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+                               Type(e, "7");
+                               QTest::keyClick(e, Qt::Key_Z, Qt::ControlModifier);
+                               QTest::keyClick(e, Qt::Key_End);
+                               Type(e, "3456");
+                             },
+                             "-12"},
+                      Typing{"UndoingTwiceThenTypingStillLimited", "eLocal", "A\r\n1000\r\n0\r\n",
+                             [](QLineEdit* e) {
+                               Keys(e, {Qt::Key_Backspace});
+                               QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+                               Type(e, "7");
+                               QTest::keyClick(e, Qt::Key_Z, Qt::ControlModifier);
+                               QTest::keyClick(e, Qt::Key_Z, Qt::ControlModifier);
+                               QTest::keyClick(e, Qt::Key_End);
+                               Type(e, "9");
+                             },
+                             "1000"},
                       Typing{"CaptionHasNoLimit", "ename", kShort,
                              [](QLineEdit* e) { Type(e, "BCDEFGHIJKLMNOPQRSTUVWXYZ"); },
                              "ABCDEFGHIJKLMNOPQRSTUVWXYZ"}),

@@ -1,6 +1,8 @@
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -99,6 +101,52 @@ INSTANTIATE_TEST_SUITE_P(
                       Typed{"EuroSign", u"5\u20AC"_qs, "1", "2", "5\x80\r\n1\r\n2\r\n"},
                       Typed{"NotInCodePage", u"A\u03A9B"_qs, "1", "2", "A?B\r\n1\r\n2\r\n"}),
     [](const auto& test) { return std::string(test.param.name); });
+
+struct Pasted {
+  const char* name;
+  QString clipboard;
+  std::string bytes;
+};
+
+void PrintTo(const Pasted& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class PasteIntoCaption : public DialogTest, public ::testing::WithParamInterface<Pasted> {};
+
+// A caption is one line whatever is pasted, and as long as it comes.
+TEST_P(PasteIntoCaption, KeepsOneWholeLine) {
+  const Pasted& c = GetParam();
+  WriteSettings("old\r\n1\r\n2\r\n");
+  auto dialog = OpenDialog();
+  QLineEdit* caption = Field(*dialog, "ename");
+  caption->selectAll();
+  QGuiApplication::clipboard()->setText(c.clipboard);
+  caption->paste();
+  QTest::mouseClick(Button(*dialog, "btnOK"), Qt::LeftButton);
+  EXPECT_EQ(ReadSettings(), c.bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clipboards, PasteIntoCaption,
+    ::testing::Values(Pasted{"LineFeeds", "AB\n7\n8", "AB 7 8\r\n1\r\n2\r\n"},
+                      Pasted{"CrLfIsOneSpace", "AB\r\n7\r\n8", "AB 7 8\r\n1\r\n2\r\n"},
+                      Pasted{"LoneCr", "AB\r7", "AB 7\r\n1\r\n2\r\n"},
+                      Pasted{"EmptyLineBetween", "A\n\nB\r\n", "A  B \r\n1\r\n2\r\n"},
+                      Pasted{"LongerThanALineEditsDefault", QString(40000, u'L'),
+                             std::string(40000, 'L') + "\r\n1\r\n2\r\n"}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// Changing only an offset must not cost the rest of a long caption.
+TEST_F(DialogTest, ALongCaptionFromTheFileIsKeptWhole) {
+  const std::string caption(40000, 'W');
+  WriteSettings(caption + "\r\n1\r\n2\r\n");
+  auto dialog = OpenDialog();
+  EXPECT_EQ(Field(*dialog, "ename")->text().size(), 40000);
+  Retype(Field(*dialog, "eLocal"), "3");
+  QTest::mouseClick(Button(*dialog, "btnOK"), Qt::LeftButton);
+  EXPECT_EQ(ReadSettings(), caption + "\r\n3\r\n2\r\n");
+}
 
 TEST_F(DialogTest, OkWritesBackAnOffsetLongerThanTypingAllows) {
   WriteSettings("E\r\n100\r\n-12\r\n");

@@ -182,6 +182,21 @@ TEST_F(SaverE2E, SigtermClosesItCleanly) {
   ExpectEndedCleanly();
 }
 
+// The X server dies under the saver (a session ending, a crash): the saver ends with
+// status 1, says so in one line, and leaves no lock file to block the next start.
+TEST_F(SaverE2E, ADyingXServerEndsItWithStatusOneAndNoLockFile) {
+  StartServer({800, 600});
+  StartSaver();
+  ::kill(static_cast<pid_t>(x_.Pid()), SIGKILL);
+  ASSERT_TRUE(saver_.WaitForExit(10000)) << "the saver is still running";
+  EXPECT_FALSE(saver_.Crashed());
+  EXPECT_EQ(saver_.ExitCode(), 1);
+  EXPECT_FALSE(QFile::exists(copy_.LockFile()));
+  const QList<QByteArray> lines = saver_.Output().trimmed().split('\n');
+  EXPECT_GE(lines.size(), 1);
+  EXPECT_TRUE(lines.last().startsWith("dualclock: ")) << lines.last().toStdString();
+}
+
 class SecondStart : public SaverE2E, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(SecondStart, EndsAtOnceAndLeavesTheFirstRunning) {

@@ -1,8 +1,10 @@
 // The settings file format on any content: parsing never crashes, hangs or leaks, yields
 // what the line rules say, and what it yields is written and read back unchanged.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,10 +50,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // What is written reads back as it was, an absent line as an empty one.
-  const SettingsRecord again = ParseSettings(SerializeSettings(record));
-  for (std::size_t i = 0; i < 3; ++i) {
-    const std::optional<std::string>* back[] = {&again.caption, &again.localText, &again.utcText};
-    Check(*back[i] == fields[i]->value_or(std::string()));
+  const std::optional<std::string> written = SerializeSettings(record);
+  Check(written.has_value());
+  const SettingsRecord again = ParseSettings(*written);
+  const std::optional<std::string>* back[] = {&again.caption, &again.localText, &again.utcText};
+  for (std::size_t i = 0; i < 3; ++i) Check(*back[i] == fields[i]->value_or(std::string()));
+
+  // Texts cut from the data at NUL bytes, line breaks and all: one that holds a line
+  // break is refused, any other record reads back as it was.
+  SettingsRecord cut;
+  std::optional<std::string>* parts[] = {&cut.caption, &cut.localText, &cut.utcText};
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < 3 && from <= content.size(); ++i) {
+    const std::size_t end = std::min(content.find('\0', from), content.size());
+    parts[i]->emplace(content.substr(from, end - from));
+    from = end + 1;
+  }
+  const bool breaks = std::any_of(std::begin(parts), std::end(parts), [](const auto* part) {
+    return part->has_value() && (*part)->find_first_of("\r\n") != std::string::npos;
+  });
+  const std::optional<std::string> cutWritten = SerializeSettings(cut);
+  Check(cutWritten.has_value() == !breaks);
+  if (cutWritten) {
+    const SettingsRecord cutBack = ParseSettings(*cutWritten);
+    const std::optional<std::string>* cutParts[] = {&cutBack.caption, &cutBack.localText,
+                                                    &cutBack.utcText};
+    for (std::size_t i = 0; i < 3; ++i) Check(*cutParts[i] == parts[i]->value_or(std::string()));
   }
   return 0;
 }

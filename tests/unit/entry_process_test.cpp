@@ -1,6 +1,7 @@
 // Runs the built program, copied into a fresh folder, as a screen-saver host would.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -8,9 +9,12 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -34,8 +38,10 @@ class EntryTest : public ::testing::Test {
     int exitCode = -1;
     QString stdErr;
   };
-  Run Start(const QStringList& args) const {
+  Run Start(const QStringList& args,
+            const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) const {
     QProcess process;
+    process.setProcessEnvironment(env);
     process.setProgram(exe_);
     process.setArguments(args);
     process.setWorkingDirectory(dir_.path());
@@ -100,6 +106,97 @@ TEST_F(EntryTest, ALockFileThatCannotBeCreatedIsReportedWithStatusOne) {
   EXPECT_TRUE(lines[0].contains("Is a directory")) << lines[0].toStdString();
 }
 
+// The one line of a run that failed, checked for what it must name.
+void ExpectOneLine(const QString& stdErr, const std::vector<std::string>& parts) {
+  const QStringList lines = stdErr.trimmed().split('\n');
+  ASSERT_EQ(lines.size(), 1) << stdErr.toStdString();
+  for (const std::string& part : parts) {
+    EXPECT_TRUE(lines[0].contains(QString::fromStdString(part))) << lines[0].toStdString();
+  }
+}
+
+TEST_F(EntryTest, ALinkAtTheLockFilesNameIsRefusedAndItsTargetLeftAlone) {
+  std::ofstream(InDir("victim")) << "precious";
+  fs::create_symlink(InDir("victim"), InDir("dualclock.in1"));
+  fs::create_symlink(InDir("missing"), InDir("other.in1"));
+  for (const char* name : {"dualclock", "other"}) {
+    SCOPED_TRACE(name);
+    Install(name);
+    const Run run = Start({});  // even with no argument
+    EXPECT_EQ(run.exitCode, 1);
+    ExpectOneLine(run.stdErr, {InDir(name) + ".in1", "symbolic link"});
+  }
+  std::ifstream in(InDir("victim"));
+  std::string content;
+  std::getline(in, content);
+  EXPECT_EQ(content, "precious");
+  EXPECT_FALSE(fs::exists(InDir("missing")));
+}
+
+// Without a display the saver and the dialog say so in one plain line, and clean up.
+TEST_F(EntryTest, NoDisplayIsOnePlainLineAndStatusOne) {
+  const QString runtime = dir_.path();
+  const struct {
+    const char* display;
+    const char* wayland;
+    const char* platform;
+    std::string said;
+  } cases[] = {
+      {nullptr, nullptr, nullptr, "dualclock: no display: DISPLAY and WAYLAND_DISPLAY are not set"},
+      {":97", nullptr, nullptr, "dualclock: cannot connect to display :97"},
+      {":97", nullptr, "xcb", "dualclock: cannot connect to display :97"},
+      {nullptr, "wayland-97", "wayland", "dualclock: cannot connect to Wayland display wayland-97"},
+  };
+  for (const auto& c : cases) {
+    for (const char* mode : {"/S", "/c"}) {
+      SCOPED_TRACE(c.said + " " + mode);
+      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+      for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
+      if (c.display != nullptr) env.insert("DISPLAY", c.display);
+      if (c.wayland != nullptr) env.insert("WAYLAND_DISPLAY", c.wayland);
+      if (c.platform != nullptr) env.insert("QT_QPA_PLATFORM", c.platform);
+      env.insert("XDG_RUNTIME_DIR", runtime);
+      const Run run = Start({mode}, env);
+      EXPECT_EQ(run.exitCode, 1);
+      EXPECT_EQ(run.stdErr.trimmed().toStdString(), c.said);
+      EXPECT_FALSE(fs::exists(InDir("dualclock.in1")));
+    }
+  }
+}
+
+// A folder everyone can write is shared with strangers: the files go to the user's folder.
+TEST_F(EntryTest, WhenTheUsersFolderCannotBeMadeTheMessageNamesIt) {
+  fs::permissions(dir_.path().toStdString(), fs::perms::all);
+  std::ofstream(InDir("plain")) << "";
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("XDG_CONFIG_HOME", QString::fromStdString(InDir("plain")));
+  const Run run = Start({}, env);
+  EXPECT_EQ(run.exitCode, 1);
+  ExpectOneLine(run.stdErr,
+                {"cannot create folder " + InDir("plain") + "/dualclock", std::strerror(ENOTDIR)});
+  EXPECT_FALSE(fs::exists(InDir("dualclock.in1")));
+}
+
+// Without HOME the account's home counts, never "/.config". nobody's home does not exist.
+TEST_F(EntryTest, WithoutHomeTheAccountsHomeIsUsed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run as nobody";
+  fs::permissions(dir_.path().toStdString(), fs::perms::all);
+  const passwd* nobody = ::getpwnam("nobody");
+  ASSERT_NE(nobody, nullptr);
+  QProcess process;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove("HOME");
+  env.remove("XDG_CONFIG_HOME");
+  process.setProcessEnvironment(env);
+  process.setProgram("setpriv");
+  process.setArguments({"--reuid=nobody", "--regid=nogroup", "--clear-groups", exe_});
+  process.start();
+  ASSERT_TRUE(process.waitForFinished(20000));
+  EXPECT_EQ(process.exitCode(), 1);
+  ExpectOneLine(QString::fromLocal8Bit(process.readAllStandardError()),
+                {"cannot create folder " + std::string(nobody->pw_dir) + "/.config/dualclock"});
+}
+
 }  // namespace
 
 namespace {
@@ -107,11 +204,13 @@ namespace {
 // Window modes run on Qt's offscreen platform here: no display needed to hold the lock.
 class RunningEntryTest : public EntryTest {
  protected:
-  std::unique_ptr<QProcess> Launch(const QString& mode) const {
+  std::unique_ptr<QProcess> Launch(
+      const QString& mode, QProcessEnvironment env = QProcessEnvironment::systemEnvironment(),
+      const std::function<void()>& inChild = {}) const {
     auto process = std::make_unique<QProcess>();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     process->setProcessEnvironment(env);
+    if (inChild) process->setChildProcessModifier(inChild);
     process->setProgram(exe_);
     process->setArguments({mode});
     process->setWorkingDirectory(dir_.path());
@@ -120,16 +219,23 @@ class RunningEntryTest : public EntryTest {
     return process;
   }
   // True once some process holds the lock on the lock file.
-  bool LockHeld() const {
-    const int fd = ::open(InDir("dualclock.in1").c_str(), O_RDONLY | O_CLOEXEC);
+  bool LockHeld(const std::string& lock) const {
+    const int fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     ::close(fd);
     return held;
   }
-  bool WaitForLock() const {
-    for (int i = 0; i < 200 && !LockHeld(); ++i) QThread::msleep(50);
-    return LockHeld();
+  bool WaitForLock() const { return WaitForLock(InDir("dualclock.in1")); }
+  bool WaitForLock(const std::string& lock) const {
+    for (int i = 0; i < 200 && !LockHeld(lock); ++i) QThread::msleep(50);
+    return LockHeld(lock);
+  }
+  void Stop(QProcess& process) const {
+    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    ASSERT_TRUE(process.waitForFinished(10000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
   }
 };
 
@@ -150,6 +256,38 @@ TEST_F(RunningEntryTest, TerminationSignalsCloseTheWindowCleanly) {
     EXPECT_EQ(process->exitCode(), 0);
     EXPECT_FALSE(fs::exists(InDir("dualclock.in1")));
   }
+}
+
+// As xautolock starts its locker: standard output and error closed. The saver must run on,
+// whatever it or the toolkit writes to standard error meanwhile.
+TEST_F(RunningEntryTest, StartedWithStandardStreamsClosedItRuns) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove("XDG_RUNTIME_DIR");  // the toolkit warns about it on standard error
+  auto process = Launch("/S", env, [] {
+    ::close(1);
+    ::close(2);
+  });
+  ASSERT_TRUE(WaitForLock());
+  EXPECT_FALSE(process->waitForFinished(1500)) << "ended by itself";
+  Stop(*process);
+  EXPECT_FALSE(fs::exists(InDir("dualclock.in1")));
+}
+
+// A folder everyone can write is shared with strangers, who could plant links or FIFOs at
+// the files' names: both files go to the user's own folder instead.
+TEST_F(RunningEntryTest, InAFolderEveryoneCanWriteTheFilesGoToTheUsersFolder) {
+  fs::permissions(dir_.path().toStdString(), fs::perms::all | fs::perms::sticky_bit);
+  QTemporaryDir config;
+  const std::string userFolder = config.filePath("dualclock").toStdString();
+  // The stranger's link at the settings name must not be what the saver reads.
+  fs::create_symlink("/etc/passwd", InDir("dualclock.in1.ini"));
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("XDG_CONFIG_HOME", config.path());
+  auto process = Launch("/S", env);
+  ASSERT_TRUE(WaitForLock(userFolder + "/dualclock.in1"));
+  EXPECT_FALSE(fs::exists(InDir("dualclock.in1")));
+  Stop(*process);
+  EXPECT_FALSE(fs::exists(userFolder + "/dualclock.in1"));
 }
 
 TEST_F(RunningEntryTest, OfStartsAtTheSameMomentExactlyOneRuns) {

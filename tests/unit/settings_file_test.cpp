@@ -2,14 +2,20 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "settings/settings_format.h"
@@ -93,15 +99,80 @@ TEST(SerializeSettings, WritesThreeCrLfLinesThatParseBack) {
   }
   const SettingsRecord record{everyByte, "", "12"};
   EXPECT_EQ(SerializeSettings(record), everyByte + "\r\n\r\n12\r\n");
-  EXPECT_EQ(ParseSettings(SerializeSettings(record)), record);
+  EXPECT_EQ(ParseSettings(SerializeSettings(record).value()), record);
   EXPECT_EQ(SerializeSettings({"A", std::nullopt, "2"}), "A\r\n\r\n2\r\n");
 }
 
-TEST_F(SettingsFileTest, UnreadableSettingsHoldNothing) {
-  EXPECT_EQ(Load(), SettingsRecord{});  // no file at all
+TEST(SerializeSettings, RefusesLineBreaksInAnyText) {
+  const SettingsRecord cases[] = {
+      {"AB\r\n7\r\n8", "1", "2"}, {"AB\n7", "1", "2"}, {"AB\r7", "1", "2"},
+      {"A", "1\n", "2"},          {"A", "1", "\r2"},
+  };
+  for (const SettingsRecord& record : cases) {
+    EXPECT_EQ(SerializeSettings(record), std::nullopt)
+        << testing::PrintToString(*record.caption) << testing::PrintToString(*record.utcText);
+  }
+}
 
-  std::filesystem::create_directory(File());
-  EXPECT_EQ(Load(), SettingsRecord{});
+// Anything but a regular file of a sane size holds nothing, at once: a FIFO would wait for a
+// writer for ever, a device or a huge file would be read without end.
+TEST_F(SettingsFileTest, UnreadableSettingsHoldNothing) {
+  namespace fs = std::filesystem;
+  const struct {
+    const char* what;
+    std::function<void(const std::string&)> make;
+  } cases[] = {
+      {"no file", [](const std::string&) {}},
+      {"folder", [](const std::string& f) { fs::create_directory(f); }},
+      {"FIFO", [](const std::string& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }},
+      {"link to /dev/zero", [](const std::string& f) { fs::create_symlink("/dev/zero", f); }},
+      {"socket",
+       [](const std::string& f) {
+         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         ASSERT_LT(f.size(), sizeof address.sun_path);
+         f.copy(address.sun_path, f.size());
+         ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+         ::close(fd);
+       }},
+      {"2 GB sparse file",
+       [](const std::string& f) {
+         std::ofstream(f) << "BIG\r\n1\r\n2\r\n";
+         fs::resize_file(f, std::uintmax_t{2} << 30);
+       }},
+      {"one byte over the limit",
+       [](const std::string& f) {
+         std::ofstream(f) << "BIG\r\n1\r\n2\r\n";
+         fs::resize_file(f, SettingsFileLimit + 1);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(File());
+    c.make(File());
+    EXPECT_EQ(Load(), SettingsRecord{});
+  }
+}
+
+TEST_F(SettingsFileTest, AFileOfExactlyTheLimitIsRead) {
+  std::ofstream(File()) << "X";
+  std::filesystem::resize_file(File(), SettingsFileLimit);
+  const SettingsRecord record = Load();
+  ASSERT_TRUE(record.caption.has_value());
+  EXPECT_EQ(record.caption->size(), SettingsFileLimit);
+}
+
+// A link the user made at the name is theirs: read through, and saving replaces its target.
+TEST_F(SettingsFileTest, ALinkAtTheNameIsFollowed) {
+  namespace fs = std::filesystem;
+  const std::string target = dir_.filePath("elsewhere.ini").toStdString();
+  std::ofstream(target) << "LINKED\r\n4\r\n";
+  fs::create_symlink("elsewhere.ini", File());
+  EXPECT_EQ(Load(), (SettingsRecord{"LINKED", "4", std::nullopt}));
+  ASSERT_TRUE(Save("NEW", "1", "2").ok);
+  EXPECT_TRUE(fs::is_symlink(File()));
+  EXPECT_EQ(Read(), "NEW\r\n1\r\n2\r\n");
 }
 
 TEST_F(SettingsFileTest, LoadCopesWithHugeAndLongFiles) {
@@ -139,10 +210,35 @@ TEST_F(SettingsFileTest, FailedSaveReportsWhyAndKeepsTheOldFile) {
   std::signal(SIGXFSZ, previous);
 
   EXPECT_FALSE(result.ok);
-  EXPECT_FALSE(result.error.empty());
+  EXPECT_EQ(result.error, std::strerror(EFBIG));  // what the system said, not "unknown"
   EXPECT_EQ(Read(), "OLD\r\n1\r\n2\r\n");
   const auto leftovers = QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden);
   EXPECT_EQ(leftovers.size(), 1) << leftovers.join(", ").toStdString();
+}
+
+// No text may split the file into other lines than the three.
+TEST_F(SettingsFileTest, SaveRefusesLineBreaksInAnyText) {
+  Write("OLD\r\n1\r\n2\r\n");
+  const SettingsRecord cases[] = {
+      {"AB\r\n7\r\n8", "1", "2"}, {"AB\n7", "1", "2"}, {"AB\r7", "1", "2"},
+      {"A", "1\n", "2"},          {"A", "1", "\r2"},
+  };
+  for (const SettingsRecord& record : cases) {
+    const SaveResult result = WriteSettingsFile(File(), record);
+    EXPECT_FALSE(result.ok) << testing::PrintToString(*record.caption);
+    EXPECT_NE(result.error.find("line break"), std::string::npos) << result.error;
+    EXPECT_EQ(Read(), "OLD\r\n1\r\n2\r\n");
+  }
+}
+
+// File names are bytes; a folder named in another encoding is as good as any.
+TEST_F(SettingsFileTest, SavesAndLoadsInAFolderWhoseNameIsNotUtf8) {
+  const std::string folder = dir_.path().toStdString() + "/caf\xE9-\xFF";
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+  const std::string file = folder + "/clock.in1.ini";
+  const SaveResult result = WriteSettingsFile(file, {"A", "1", "2"});
+  ASSERT_TRUE(result.ok) << result.error;
+  EXPECT_EQ(ReadSettingsFile(file), (SettingsRecord{"A", "1", "2"}));
 }
 
 TEST_F(SettingsFileTest, SaveOntoAFolderFails) {
