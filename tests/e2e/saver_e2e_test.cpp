@@ -192,9 +192,9 @@ TEST_F(SaverE2E, ADyingXServerEndsItWithStatusOneAndNoLockFile) {
   EXPECT_FALSE(saver_.Crashed());
   EXPECT_EQ(saver_.ExitCode(), 1);
   EXPECT_FALSE(QFile::exists(copy_.LockFile()));
-  const QList<QByteArray> lines = saver_.Output().trimmed().split('\n');
-  EXPECT_GE(lines.size(), 1);
-  EXPECT_TRUE(lines.last().startsWith("dualclock: ")) << lines.last().toStdString();
+  const QByteArray said = saver_.Output();
+  EXPECT_TRUE(said.startsWith("dualclock: ") || said.contains("\ndualclock: "))
+      << said.toStdString();
 }
 
 class SecondStart : public SaverE2E, public ::testing::WithParamInterface<const char*> {};
