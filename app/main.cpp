@@ -8,10 +8,12 @@
 
 #include "app/base_path.h"
 #include "app/display.h"
+#include "app/help.h"
 #include "app/mode.h"
 #include "dialog/screenconfig.h"
 #include "platform/executable_path.h"
 #include "platform/lock_file.h"
+#include "platform/shutdown_watchdog.h"
 #include "platform/standard_streams.h"
 #include "platform/termination.h"
 #include "platform/user_folder.h"
@@ -61,6 +63,11 @@ void OnQtMessage(QtMsgType type, const QMessageLogContext&, const QString& messa
   }
 }
 
+void PrintHelp(const std::string& executable) {
+  const std::string text = HelpText(executable.substr(executable.rfind('/') + 1), BasePath);
+  std::fputs(text.c_str(), stdout);
+}
+
 int RunWindow(Mode mode, const std::string& settingsFile, int& argc, char** argv) {
   QApplication app(argc, argv);
   app.setApplicationDisplayName(QString());
@@ -73,6 +80,7 @@ int RunWindow(Mode mode, const std::string& settingsFile, int& argc, char** argv
   TerminationNotifier termination(&app);
   QObject::connect(&termination, &TerminationNotifier::terminationRequested, window.get(),
                    [&window] { window->close(); });
+  ArmShutdownWatchdogOnClose(window.get());
   window->show();
   return app.exec();
 }
@@ -91,9 +99,11 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  const Mode mode = SelectMode(argc > 1 ? argv[1] : "");
   LockFile lock;
   switch (lock.Acquire(BasePath)) {
     case LockFile::Result::HeldByOther:
+      if (mode == Mode::Help) PrintHelp(executable);  // a user asking wants an answer
       return 0;
     case LockFile::Result::Error:
       Report("cannot create lock file " + BasePath + ": " + lock.ErrorText());
@@ -104,11 +114,13 @@ int main(int argc, char** argv) {
   g_lock = &lock;
   std::atexit(ReleaseLockAtExit);
   std::set_terminate(OnTerminate);
+  PrepareShutdownWatchdog(BasePath, 4);
   qInstallMessageHandler(OnQtMessage);
 
-  const Mode mode = SelectMode(argc > 1 ? argv[1] : "");
   int status = 0;
-  if (mode != Mode::None && !TerminationRequested()) {
+  if (mode == Mode::Help) {
+    PrintHelp(executable);
+  } else if (mode != Mode::None && !TerminationRequested()) {
     if (const std::string problem = DisplayProblem(); !problem.empty()) {
       Report(problem);
       status = 1;
@@ -116,6 +128,7 @@ int main(int argc, char** argv) {
       RunWindow(mode, SettingsFileName(BasePath), argc, argv);
     }
   }
+  DisarmShutdownWatchdog();
 
   qInstallMessageHandler(nullptr);
   g_lock = nullptr;

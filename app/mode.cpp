@@ -19,5 +19,6 @@ bool EqualsUpper(std::string_view text, std::string_view upper) {
 Mode SelectMode(std::string_view argument1) {
   if (EqualsUpper(argument1.substr(0, 2), "/C")) return Mode::ShowSettings;
   if (EqualsUpper(argument1, "/S")) return Mode::ShowSaver;
+  if (argument1 == "--help" || argument1 == "-h") return Mode::Help;
   return Mode::None;
 }

@@ -6,6 +6,8 @@
 #include <QSocketNotifier>
 #include <csignal>
 
+#include "platform/shutdown_watchdog.h"
+
 namespace {
 
 volatile std::sig_atomic_t g_requested = 0;
@@ -13,6 +15,8 @@ int g_pipe[2] = {-1, -1};
 
 extern "C" void OnTerminationSignal(int) {
   g_requested = 1;
+  // The event loop may never get to read the pipe when the display hangs.
+  ArmShutdownWatchdog();
   if (g_pipe[1] >= 0) {
     const char byte = 1;
     [[maybe_unused]] const auto written = ::write(g_pipe[1], &byte, 1);

@@ -37,6 +37,7 @@ class EntryTest : public ::testing::Test {
   struct Run {
     int exitCode = -1;
     QString stdErr;
+    QString stdOut;
   };
   Run Start(const QStringList& args,
             const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) const {
@@ -48,7 +49,8 @@ class EntryTest : public ::testing::Test {
     process.start();
     EXPECT_TRUE(process.waitForFinished(20000)) << "still running";
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardError())};
+    return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardError()),
+            QString::fromLocal8Bit(process.readAllStandardOutput())};
   }
 
   QTemporaryDir dir_;
@@ -160,6 +162,35 @@ TEST_F(EntryTest, NoDisplayIsOnePlainLineAndStatusOne) {
       EXPECT_EQ(run.exitCode, 1);
       EXPECT_EQ(run.stdErr.trimmed().toStdString(), c.said);
       EXPECT_FALSE(fs::exists(InDir("dualclock.in1")));
+    }
+  }
+}
+
+// Help takes the lock as any start does (a stale one is taken over and removed) and is
+// printed also while another instance holds it, leaving that lock untouched.
+TEST_F(EntryTest, HelpPrintsSwitchesFilesAndStatusesOnStandardOutput) {
+  const std::string lock = InDir("dualclock.in1");
+  const QString needed[] = {
+      "/S", "/C", "--root", "-root", "--window-id ID", "-window-id ID", "XSCREENSAVER_WINDOW",
+      "~/.config/dualclock/", "$XDG_CONFIG_HOME/dualclock/", "writable by you and not by everyone",
+      // This copy's own files.
+      QString::fromStdString(lock), QString::fromStdString(lock + ".ini"),
+      "0  normal end, also when another instance holds the lock",
+      "1  the lock file cannot be created or removed", "no display", "went away"};
+  for (const bool held : {false, true}) {
+    for (const char* argument : {"--help", "-h"}) {
+      SCOPED_TRACE(std::string(argument) + (held ? ", lock held" : ", stale lock"));
+      std::ofstream(lock) << "";
+      const int fd = held ? ::open(lock.c_str(), O_RDONLY | O_CLOEXEC) : -1;
+      if (held) ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+      const Run run = Start({argument});
+      EXPECT_EQ(run.exitCode, 0);
+      EXPECT_TRUE(run.stdErr.isEmpty()) << run.stdErr.toStdString();
+      for (const QString& text : needed) {
+        EXPECT_TRUE(run.stdOut.contains(text)) << "missing: " << text.toStdString();
+      }
+      EXPECT_EQ(fs::exists(lock), held);
+      if (fd >= 0) ::close(fd);
     }
   }
 }

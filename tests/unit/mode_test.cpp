@@ -23,6 +23,11 @@ TEST(SelectMode, ReadsTheHostsSwitch) {
       {"S", Mode::None},
       {"-s", Mode::None},
       {"/ S", Mode::None},
+      {"--help", Mode::Help},
+      {"-h", Mode::Help},
+      {"--HELP", Mode::None},
+      {"-help", Mode::None},
+      {"/h", Mode::None},
   };
   for (const auto& c : cases) EXPECT_EQ(SelectMode(c.argument), c.mode) << c.argument;
 }

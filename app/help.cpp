@@ -1,0 +1,39 @@
+#include "app/help.h"
+
+std::string HelpText(std::string_view programName, std::string_view basePath) {
+  const std::string name(programName);
+  const std::string base(basePath);
+  return "Usage: " + name + " /S | /C[...] | --root | --window-id ID | --help\n" +
+         R"(
+A full-screen screen saver: one picture with two analog clocks, LOCAL and UTC, each
+the computer's clock shifted by a whole number of hours, under a caption.
+
+Switches (/S and /C in either letter case):
+  /S                  run the saver full screen until a key is pressed or, after
+                      the first couple of seconds, the mouse moves over the picture
+  /C, /c, /c:1234...  open the settings dialog: the caption and the two offsets
+  --root, -root       X11, as xscreensaver starts a display mode: draw into the
+                      window XSCREENSAVER_WINDOW names, or else the root window
+  --window-id ID, -window-id ID
+                      X11: draw into window ID (decimal or 0x hex)
+                      In these two host modes the saver takes no lock file, ignores
+                      input and runs until SIGTERM, SIGINT or SIGHUP (status 0).
+  -h, --help          print this help
+  anything else, or none: show nothing and exit
+SIGTERM, SIGINT and SIGHUP close the saver and the dialog as Escape would.
+
+Files, named after the executable with its extension replaced by "in1":
+  NAME.in1      the lock file, present while an instance runs
+  NAME.in1.ini  the settings: caption, LOCAL offset, UTC offset (Windows-1252, CR LF)
+They live beside the executable when its folder is
+writable by you and not by everyone, else in ~/.config/dualclock/
+($XDG_CONFIG_HOME/dualclock/ when that is set).
+This copy's files:
+  )" + base +
+         "\n  " + base + ".ini\n" + R"(
+Exit status:
+  0  normal end, also when another instance holds the lock
+  1  the lock file cannot be created or removed; no display, or the display cannot
+     be reached; the display or compositor went away; a fatal error
+)";
+}

@@ -1,0 +1,70 @@
+#include "platform/shutdown_watchdog.h"
+
+#include <unistd.h>
+
+#include <QEvent>
+#include <QObject>
+#include <atomic>
+#include <csignal>
+#include <cstring>
+
+namespace {
+
+enum State : int { Idle, Prepared, Armed, Done };
+
+std::atomic<int> g_state{Idle};
+static_assert(std::atomic<int>::is_always_lock_free, "used from a signal handler");
+unsigned g_seconds = 0;
+// The path is copied before the handler can run, which must not allocate.
+char g_lockPath[4096];
+
+constexpr char Message[] =
+    "dualclock: the window system did not let the program end in time; ended without it\n";
+
+extern "C" void OnDeadline(int) {
+  if (g_state.load() != Armed) return;
+  if (g_lockPath[0] != '\0') ::unlink(g_lockPath);
+  [[maybe_unused]] const auto written = ::write(STDERR_FILENO, Message, sizeof Message - 1);
+  ::_exit(1);
+}
+
+class CloseWatcher : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Close) ArmShutdownWatchdog();
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+}  // namespace
+
+void PrepareShutdownWatchdog(const std::string& lockPath, unsigned seconds) {
+  if (lockPath.size() >= sizeof g_lockPath) {
+    g_lockPath[0] = '\0';  // too long to copy: still ends the process, leaves the file
+  } else {
+    std::memcpy(g_lockPath, lockPath.c_str(), lockPath.size() + 1);
+  }
+  g_seconds = seconds;
+  struct sigaction action {};
+  action.sa_handler = OnDeadline;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGALRM, &action, nullptr);
+  g_state.store(Prepared);
+}
+
+void ArmShutdownWatchdog() noexcept {
+  int expected = Prepared;
+  if (g_state.compare_exchange_strong(expected, Armed)) ::alarm(g_seconds);
+}
+
+void DisarmShutdownWatchdog() noexcept {
+  g_state.store(Done);
+  ::alarm(0);
+}
+
+void ArmShutdownWatchdogOnClose(QObject* window) {
+  window->installEventFilter(new CloseWatcher(window));
+}
