@@ -18,12 +18,13 @@ esac
 # What building and running need; the tests add their tools.
 run_packages=(
   build-essential cmake ninja-build pkg-config libxcb1-dev
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-wayland libgl-dev
   fonts-dejavu-core
 )
 test_packages=(
   googletest libgtest-dev libbenchmark-dev clang-format clang libclang-rt-dev dpkg-dev
   xvfb xauth xdotool faketime x11-apps x11-utils imagemagick util-linux
+  weston xautolock x11-xserver-utils lintian
 )
 source tools/packages.sh
 if [ "$mode" = run ]; then
