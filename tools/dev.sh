@@ -58,6 +58,11 @@ fi
 echo "== Tests: unit, widget, process and end-to-end (Xvfb)"
 ctest --preset release
 
+echo "== The Debian package, checked by lintian (errors and warnings fail)"
+rm -rf build/package
+cpack -G DEB --config build/CPackConfig.cmake -B build/package
+lintian --fail-on error,warning --info build/package/*.deb
+
 echo "== The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset asan
 cmake --build --preset asan --parallel "$(nproc)"

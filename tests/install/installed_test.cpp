@@ -147,7 +147,7 @@ TEST_F(Installed, WithoutWriteAccessToItsFolderItLocksInTheUsersFolder) {
   QString output;
   const QString exe = Install(dir_.filePath("prefix"), &output);
   ASSERT_FALSE(exe.isEmpty()) << output.toStdString();
-  EXPECT_TRUE(QFile::exists(dir_.filePath("prefix/share/man/man1/dualclock.1")));
+  EXPECT_TRUE(QFile::exists(dir_.filePath("prefix/share/man/man1/dualclock.1.gz")));
   MakeReadOnly(dir_.filePath("prefix"));
   ExpectTheLockInTheUsersFolder(exe);
 }
