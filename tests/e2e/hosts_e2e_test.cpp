@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QThread>
 #include <csignal>
-#include <vector>
 
 #include "tests/support/xharness.h"
 
@@ -30,28 +29,48 @@ class Adopted {
   pid_t pid_ = 0;
 };
 
+// The share of pixels in which two screenshots of the same size differ.
+double Differing(const QImage& a, const QImage& b) {
+  if (a.isNull() || a.size() != b.size()) return 1.0;
+  qint64 differing = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) differing += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+  }
+  return static_cast<double>(differing) / (a.width() * a.height());
+}
+
 // xautolock -time 1 -locker "dualclock /S", then xautolock -locknow: the saver comes up and
-// shows the clocks, and a key ends it with the lock file gone. The locker runs with
-// libfaketime in front so that the hands stand at a known time. xautolock starts it with
-// standard error closed.
+// shows the clocks (the screen as the saver started directly shows it, give or take the
+// moving hands), and a key ends it with the lock file gone. xautolock starts its locker
+// with standard error closed.
 TEST(Xautolock, LocksNowWithTheSaverAndAKeyEndsIt) {
-  const QProcessEnvironment frozen = xharness::FrozenClock("2026-01-01 00:30:00");
-  ASSERT_FALSE(frozen.isEmpty()) << "libfaketime is missing";
   xharness::XServer x;
   QString error;
   ASSERT_TRUE(x.Start({800, 600}, &error)) << error.toStdString();
   xharness::ProgramCopy copy(DUALCLOCK_EXE);
   ASSERT_TRUE(copy.ok());
   ASSERT_TRUE(copy.WriteSettings("XAUTOLOCK\r\n3\r\n-5\r\n"));
+
+  QImage reference;
+  {
+    xharness::Child direct;
+    ASSERT_TRUE(copy.Start(direct, x, {"/S"}));
+    ASSERT_FALSE(xharness::FindWindow(x, "Hauptwin", 15000).isEmpty());
+    // Drawn once at most a tenth of it is black (the bands and dark picture parts).
+    QImage black(x.Size(), QImage::Format_RGB32);
+    black.fill(Qt::black);
+    const auto drawn = [&](const QImage& shot) { return Differing(shot, black) > 0.9; };
+    reference = xharness::ScreenshotWhere(x, drawn, 10000);
+    ASSERT_TRUE(drawn(reference)) << "the saver started directly shows no picture";
+    ASSERT_TRUE(xharness::Key(x, "a"));
+    ASSERT_TRUE(direct.WaitForExit(5000));
+  }
+  ASSERT_FALSE(reference.isNull());
+
   // The X server's own blanking would cover the saver once its time comes.
   ASSERT_TRUE(xharness::RunOn(x, "xset", {"s", "noblank", "s", "noexpose"}).ok());
-
-  QStringList locker{"env"};
-  // xautolock hands the line to the shell; FAKETIME holds a space.
-  for (const QString& key : frozen.keys()) locker << key + "='" + frozen.value(key) + "'";
-  locker << copy.Executable() << "/S";
   xharness::Child daemon;
-  ASSERT_TRUE(daemon.Start("xautolock", {"-time", "1", "-locker", locker.join(QChar(32))},
+  ASSERT_TRUE(daemon.Start("xautolock", {"-time", "1", "-locker", copy.Executable() + " /S"},
                            x.Environment(), copy.Dir()));
   // -locknow talks to the running daemon, which must have announced itself first.
   QDeadlineTimer deadline(10000);
@@ -66,18 +85,11 @@ TEST(Xautolock, LocksNowWithTheSaverAndAKeyEndsIt) {
   saver.Set(static_cast<pid_t>(pid.out.trimmed().toLongLong()));
   EXPECT_TRUE(QFile::exists(copy.LockFile()));
 
-  // 03:30:00 on the LOCAL face, 19:30:00 on the UTC face.
-  const QRgb yellow = qRgb(255, 255, 0);
-  const std::vector<QPoint> hourHands = {QPoint(488, 487) + QPoint(29, 8),
-                                         QPoint(688, 487) + QPoint(-21, 21)};
-  const auto handsThere = [&](const QImage& shot) {
-    for (const QPoint& p : hourHands) {
-      if (!xharness::ColourNear(shot, p, yellow, 1)) return false;
-    }
-    return true;
-  };
-  EXPECT_TRUE(handsThere(xharness::ScreenshotWhere(x, handsThere, 10000)))
-      << "the screen does not show the clocks";
+  const auto likeReference = [&](const QImage& shot) { return Differing(shot, reference) < 0.01; };
+  const QImage shot = xharness::ScreenshotWhere(x, likeReference, 10000);
+  EXPECT_TRUE(likeReference(shot))
+      << "the screen does not show the clocks: " << Differing(shot, reference) * 100
+      << " % of it differs";
 
   ASSERT_TRUE(xharness::Key(x, "a"));
   QDeadlineTimer ended(5000);

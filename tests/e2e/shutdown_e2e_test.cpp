@@ -35,8 +35,9 @@ TEST_P(StoppedServer, SigtermStillEndsItAndRemovesTheLock) {
   EXPECT_FALSE(QFile::exists(copy.LockFile()));
 }
 
-INSTANTIATE_TEST_SUITE_P(X11, StoppedServer, ::testing::Values("/S", "/c"), [](const auto& info) {
-  return std::string(info.param[1] == 'S' ? "Saver" : "Settings");
-});
+INSTANTIATE_TEST_SUITE_P(X11, StoppedServer, ::testing::Values("/S", "/c"),
+                         [](const auto& instance) {
+                           return std::string(instance.param[1] == 'S' ? "Saver" : "Settings");
+                         });
 
 }  // namespace

@@ -202,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(Wayland, Ending,
                                            EndCase{"Sigterm", End::Sigterm, false},
                                            EndCase{"PointerAfterReplug", End::Pointer, true},
                                            EndCase{"SigtermAfterReplug", End::Sigterm, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 // A compositor that stops answering (stopped, hung) must not keep the saver and its lock
 // alive: a termination signal ends it within a few seconds.

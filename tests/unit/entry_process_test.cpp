@@ -182,7 +182,9 @@ TEST_F(EntryTest, HelpPrintsSwitchesFilesAndStatusesOnStandardOutput) {
       SCOPED_TRACE(std::string(argument) + (held ? ", lock held" : ", stale lock"));
       std::ofstream(lock) << "";
       const int fd = held ? ::open(lock.c_str(), O_RDONLY | O_CLOEXEC) : -1;
-      if (held) ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+      if (held) {
+        ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+      }
       const Run run = Start({argument});
       EXPECT_EQ(run.exitCode, 0);
       EXPECT_TRUE(run.stdErr.isEmpty()) << run.stdErr.toStdString();
