@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QThread>
 #include <csignal>
+#include <ostream>
 #include <vector>
 
 #include "tests/e2e/weston.h"
@@ -159,6 +160,10 @@ struct EndCase {
   End end;
   bool outputReplugged;
 };
+
+void PrintTo(const EndCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class Ending : public WaylandE2E, public ::testing::WithParamInterface<EndCase> {};
 
