@@ -148,13 +148,13 @@ QImage ShotAtDensity(const DensityCase& c, QString* error) {
 // With a scale factor of 2, as a user with a high-density screen sets it, the faces are
 // as sharp as at factor 1: drawn at the screen's own pixels, not enlarged a second time.
 TEST(HighDensity, FacesAsSharpAsAtScaleOne) {
-  // Both faces and the caption's lower part lie in here.
+  // Both faces lie in here.
   const QRect faces(940, 940, 960, 480);
   QString error;
   const QImage reference = ShotAtDensity({"Scale1", nullptr, nullptr}, &error);
   ASSERT_FALSE(reference.isNull()) << error.toStdString();
   const int referenceMixed = MixedBlocks(reference, faces);
-  // Picture edges fall inside about a third of the blocks at 2.4 times.
+  // At 2.4 times, picture edges fall inside nearly half of the blocks.
   ASSERT_GT(referenceMixed, faces.width() * faces.height() / 4 / 10);
 
   const DensityCase cases[] = {
