@@ -91,6 +91,46 @@ INSTANTIATE_TEST_SUITE_P(Saver, TwoMonitors,
                                            MonitorCase{"PrimaryRight", false}),
                          [](const auto& param) { return std::string(param.param.name); });
 
+// A monitor plugged in while the saver runs: the screen starts as one 1600 x 600 monitor
+// (the picture in its middle) and is then split in two; the clock moves to the primary
+// and the new monitor turns black.
+TEST(MonitorsChanging, FollowsASplitWhileItRuns) {
+  const QProcessEnvironment frozen = xharness::FrozenClock(clockcheck::FrozenMoment);
+  ASSERT_FALSE(frozen.isEmpty()) << "libfaketime is missing";
+  XServer x;
+  QString error;
+  ASSERT_TRUE(x.Start({1600, 600}, &error)) << error.toStdString();
+  ASSERT_TRUE(xharness::PaintRoot(x, RootColour));
+  xharness::ProgramCopy copy(DUALCLOCK_EXE);
+  ASSERT_TRUE(copy.ok());
+  ASSERT_TRUE(copy.WriteSettings(clockcheck::FrozenSettings));
+  Child saver;
+  ASSERT_TRUE(copy.Start(saver, x, {"/S"}, frozen));
+  ASSERT_FALSE(xharness::FindWindow(x, "Hauptwin", 15000).isEmpty())
+      << "no saver window; it said: " << saver.Output().toStdString();
+  const auto whole = clockcheck::FrozenHands({400, 0});
+  const QImage before = xharness::ScreenshotWhere(
+      x, [&](const QImage& s) { return clockcheck::Missing(s, whole).empty(); });
+  ASSERT_TRUE(clockcheck::Missing(before, whole).empty())
+      << "hands missing: " << clockcheck::Describe(clockcheck::Missing(before, whole));
+
+  const QRect left(0, 0, 800, 600);
+  const QRect right(800, 0, 800, 600);
+  ASSERT_TRUE(xharness::SetMonitors(x, {{left, true}, {right, false}}, &error))
+      << error.toStdString();
+  const auto onLeft = clockcheck::FrozenHands(left.topLeft());
+  const QImage after = xharness::ScreenshotWhere(x, [&](const QImage& s) {
+    return clockcheck::Missing(s, onLeft).empty() && clockcheck::AllBlack(s, right);
+  });
+  EXPECT_TRUE(clockcheck::Missing(after, onLeft).empty())
+      << "hands missing: " << clockcheck::Describe(clockcheck::Missing(after, onLeft));
+  EXPECT_TRUE(clockcheck::AllBlack(after, right)) << "the new monitor is not black";
+  if (HasFailure()) after.save(QDir::temp().filePath("monitors_changing_e2e.png"));
+
+  ASSERT_TRUE(xharness::Key(x, "a"));
+  ExpectEndedCleanly(saver, copy);
+}
+
 // Of the 2 x 2 blocks at even coordinates in `area`, how many hold more than one colour.
 // A picture enlarged twice over (scaled at logical size, then doubled) has none.
 int MixedBlocks(const QImage& shot, const QRect& area) {
