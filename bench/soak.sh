@@ -21,7 +21,7 @@ require "$exe" Xvfb valgrind
 
 start_x soak
 start_saver soak
-read -r saver_ms x_ms rss0 rss1 < <(measure "$saver" "$xpid")
+read -r saver_ms x_ms rss0 rss1 _ < <(measure "$saver" "$xpid")
 kill "$saver" "$xpid" 2>/dev/null || true
 wait "$saver" 2>/dev/null || true
 

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <vector>
 
+#include "tests/e2e/clock_check.h"
 #include "tests/support/xharness.h"
 
 namespace {
@@ -19,9 +20,8 @@ using xharness::XServer;
 constexpr char WindowName[] = "Hauptwin";
 constexpr int ExitWithinMs = 5000;
 
-constexpr QRgb Red = qRgb(255, 0, 0);
-constexpr QRgb Yellow = qRgb(255, 255, 0);
-constexpr QRgb Black = qRgb(0, 0, 0);
+using clockcheck::Black;
+using clockcheck::Yellow;
 
 class SaverE2E : public ::testing::Test {
  protected:
@@ -51,58 +51,25 @@ class SaverE2E : public ::testing::Test {
   Child saver_;
 };
 
-struct HandPoint {
-  const char* what;
-  QPoint at;
-  QRgb colour;
-  int reach;  // 0 for the one-pixel second hand, 1 for the wider hands
-};
-
-// From the centre (cx, cy) towards the hand's end (cx + dx, cy + dy), at 30 % to 90 %.
-void AddHand(std::vector<HandPoint>& points, const char* what, QPoint centre, QPoint end,
-             QRgb colour, int reach) {
-  for (const double t : {0.3, 0.5, 0.7, 0.9}) {
-    points.push_back(
-        {what, centre + QPoint(qRound(end.x() * t), qRound(end.y() * t)), colour, reach});
-  }
-}
-
-// The clock stands at 00:30:00. The LOCAL face, 3 hours on, shows 03:30:00: hour hand a
-// little past 3, ending at (+41, +11); the UTC face, 5 hours back, shows 19:30:00: hour
-// hand halfway between 7 and 8, ending at (-30, +30). Both minute hands point straight
-// down and both second hands straight up.
+// The clock stands at 00:30:00 with offsets 3 and -5 (see clock_check.h for where the
+// hands then lie).
 TEST_F(SaverE2E, HandsOfBothFacesShowTheOffsetTimes) {
-  const QProcessEnvironment frozen = xharness::FrozenClock("2026-01-01 00:30:00");
+  const QProcessEnvironment frozen = xharness::FrozenClock(clockcheck::FrozenMoment);
   ASSERT_FALSE(frozen.isEmpty()) << "libfaketime is missing";
   StartServer({800, 600});
-  ASSERT_TRUE(copy_.WriteSettings("E2E TEST\r\n3\r\n-5\r\n"));
+  ASSERT_TRUE(copy_.WriteSettings(clockcheck::FrozenSettings));
   StartSaver(frozen);
 
-  std::vector<HandPoint> points;
-  const QPoint local(488, 487);
-  const QPoint utc(688, 487);
   // The picture fills the 800 x 600 screen one to one, so picture points are screen points.
-  AddHand(points, "LOCAL second", local, {0, -72}, Red, 0);
-  AddHand(points, "LOCAL minute", local, {0, 72}, Yellow, 1);
-  AddHand(points, "LOCAL hour", local, {41, 11}, Yellow, 1);
-  AddHand(points, "UTC second", utc, {0, -72}, Red, 0);
-  AddHand(points, "UTC minute", utc, {0, 72}, Yellow, 1);
-  AddHand(points, "UTC hour", utc, {-30, 30}, Yellow, 1);
-
-  const auto allHandsThere = [&](const QImage& shot) {
-    for (const HandPoint& p : points) {
-      if (!xharness::ColourNear(shot, p.at, p.colour, p.reach)) return false;
-    }
-    return true;
-  };
-  const QImage shot = xharness::ScreenshotWhere(x_, allHandsThere);
+  const std::vector<clockcheck::HandPoint> points = clockcheck::FrozenHands();
+  const QImage shot = xharness::ScreenshotWhere(
+      x_, [&](const QImage& s) { return clockcheck::Missing(s, points).empty(); });
   ASSERT_FALSE(shot.isNull()) << "no screenshot";
   ASSERT_EQ(shot.size(), QSize(800, 600));
-  for (const HandPoint& p : points) {
-    EXPECT_TRUE(xharness::ColourNear(shot, p.at, p.colour, p.reach))
-        << p.what << " hand missing at " << p.at.x() << "," << p.at.y();
-  }
+  EXPECT_TRUE(clockcheck::Missing(shot, points).empty())
+      << "hands missing: " << clockcheck::Describe(clockcheck::Missing(shot, points));
   // Where the hands of the unshifted time would lie there is no hand: the offsets count.
+  const QPoint local(488, 487);
   EXPECT_FALSE(
       xharness::ColourNear(shot, local + QPoint(qRound(11 * 0.7), qRound(-41 * 0.7)), Yellow, 0));
 }

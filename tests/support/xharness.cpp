@@ -1,11 +1,16 @@
 #include "tests/support/xharness.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -57,8 +62,14 @@ bool Child::Start(const QString& program, const QStringList& arguments,
   if (!workingDirectory.isEmpty()) process_->setWorkingDirectory(workingDirectory);
   const int keep = keepOpen_;
   const pid_t parent = ::getpid();
-  process_->setChildProcessModifier([keep, parent] {
-    // Dies with the test process, however that ends.
+  const uid_t uid = uid_;
+  const gid_t gid = gid_;
+  process_->setChildProcessModifier([keep, parent, uid, gid] {
+    if (uid != static_cast<uid_t>(-1)) {
+      if (::setgroups(1, &gid) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) ::_exit(126);
+    }
+    // Dies with the test process, however that ends (set after the switch of user, which
+    // clears it).
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::getppid() != parent) ::_exit(127);
     if (keep >= 0) ::fcntl(keep, F_SETFD, 0);
@@ -68,7 +79,11 @@ bool Child::Start(const QString& program, const QStringList& arguments,
 }
 
 bool Child::Running() const {
-  return process_ != nullptr && process_->state() != QProcess::NotRunning;
+  if (process_ == nullptr) return false;
+  // Without an event loop QProcess learns of the end only when asked to wait: a zero wait
+  // reaps it, so a process that ended does not pass for running.
+  if (process_->state() != QProcess::NotRunning) process_->waitForFinished(0);
+  return process_->state() != QProcess::NotRunning;
 }
 
 qint64 Child::Pid() const {
@@ -219,6 +234,54 @@ int CountWindows(const XServer& x, const QString& name) {
   return static_cast<int>(WindowsNamed(x, name).size());
 }
 
+bool SetMonitors(const XServer& x, const std::vector<Monitor>& monitors, QString* error) {
+  // The primary first: it takes the output away from the monitor the server made for it.
+  std::vector<Monitor> ordered = monitors;
+  std::stable_partition(ordered.begin(), ordered.end(), [](const Monitor& m) { return m.primary; });
+  int index = 0;
+  for (const Monitor& m : ordered) {
+    const QRect& r = m.rect;
+    // Physical size at 96 dpi; the name's leading '*' makes it primary.
+    const QString geometry = QString("%1/%2x%3/%4+%5+%6")
+                                 .arg(r.width())
+                                 .arg(qRound(r.width() * 25.4 / 96))
+                                 .arg(r.height())
+                                 .arg(qRound(r.height() * 25.4 / 96))
+                                 .arg(r.x())
+                                 .arg(r.y());
+    const QString name = QString(m.primary ? "*M%1" : "M%1").arg(index++);
+    const CommandResult set =
+        RunOn(x, "xrandr", {"--setmonitor", name, geometry, m.primary ? "screen" : "none"});
+    if (!set.ok()) {
+      *error = "xrandr --setmonitor " + name + " " + geometry +
+               " failed: " + QString::fromLocal8Bit(set.err);
+      return false;
+    }
+  }
+  const CommandResult listed = RunOn(x, "xrandr", {"--listmonitors"});
+  const QString expected = QString("Monitors: %1").arg(monitors.size());
+  if (!listed.ok() || !listed.out.startsWith(expected.toLatin1())) {
+    *error = "the server did not take the monitors: " + QString::fromLocal8Bit(listed.out);
+    return false;
+  }
+  return true;
+}
+
+bool PaintRoot(const XServer& x, const QString& colour) {
+  return RunOn(x, "xsetroot", {"-solid", colour}).ok();
+}
+
+int CountColour(const QImage& image, const QRect& area, QRgb colour) {
+  const QRect inside = area.intersected(image.rect());
+  int count = 0;
+  for (int y = inside.top(); y <= inside.bottom(); ++y) {
+    for (int x = inside.left(); x <= inside.right(); ++x) {
+      if ((image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF)) ++count;
+    }
+  }
+  return count;
+}
+
 QImage Screenshot(const XServer& x) {
   const CommandResult shot = RunOn(x, "import", {"-window", "root", "png:-"}, 20000);
   if (!shot.ok()) return {};
@@ -267,6 +330,62 @@ bool ProgramCopy::Start(Child& child, const XServer& x, const QStringList& argum
   QProcessEnvironment environment = x.Environment();
   for (const QString& key : extra.keys()) environment.insert(key, extra.value(key));
   return child.Start(executable_, arguments, environment, Dir());
+}
+
+bool FindOrdinaryUser(OrdinaryUser* user, QString* error) {
+  if (::getuid() != 0) {
+    *user = {::getuid(), ::getgid(), false};
+    return true;
+  }
+  const passwd* nobody = ::getpwnam("nobody");
+  if (nobody == nullptr) {
+    *error = "there is no user nobody";
+    return false;
+  }
+  const group* nogroup = ::getgrnam("nogroup");
+  *user = {nobody->pw_uid, nogroup != nullptr ? nogroup->gr_gid : nobody->pw_gid, true};
+  return true;
+}
+
+bool HandOver(const QString& path, const OrdinaryUser& user) {
+  if (!user.switchNeeded) return true;
+  // The temporary folders are the owner's only.
+  bool ok = ::chmod(QFile::encodeName(path).constData(), 0755) == 0;
+  ok = ::chown(QFile::encodeName(path).constData(), user.uid, user.gid) == 0 && ok;
+  QDirIterator it(path, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    ok = ::chown(QFile::encodeName(it.next()).constData(), user.uid, user.gid) == 0 && ok;
+  }
+  return ok;
+}
+
+std::vector<qint64> ProcessesRunning(const QString& executable) {
+  std::vector<qint64> pids;
+  const QString wanted = QFileInfo(executable).canonicalFilePath();
+  if (wanted.isEmpty()) return pids;
+  const QStringList entries = QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  for (const QString& entry : entries) {
+    bool number = false;
+    const qint64 pid = entry.toLongLong(&number);
+    if (!number) continue;
+    const QString target = QFile::symLinkTarget("/proc/" + entry + "/exe");
+    // A script shows as its interpreter, with the script as its first argument.
+    QFile commandLine("/proc/" + entry + "/cmdline");
+    const QList<QByteArray> words = commandLine.open(QIODevice::ReadOnly)
+                                        ? commandLine.readAll().split('\0')
+                                        : QList<QByteArray>();
+    const auto names = [&](int i) {
+      return words.size() > i &&
+             QFileInfo(QFile::decodeName(words[i])).canonicalFilePath() == wanted;
+    };
+    if (target == wanted || names(0) || names(1)) pids.push_back(pid);
+  }
+  return pids;
+}
+
+void KillAll(const std::vector<qint64>& pids) {
+  for (const qint64 pid : pids) ::kill(static_cast<pid_t>(pid), SIGKILL);
 }
 
 QProcessEnvironment FrozenClock(const QString& dateTime, const QString& timeZone) {

@@ -18,16 +18,20 @@
 //   xharness::Key(x, "a");
 //   ASSERT_TRUE(saver.WaitForExit(5000));
 
+#include <sys/types.h>
 #include <QByteArray>
 #include <QImage>
 #include <QPoint>
 #include <QProcessEnvironment>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QProcess;
 
@@ -44,6 +48,12 @@ class Child {
   // Extra file descriptors to keep open across exec (they must not be close-on-exec in
   // the child; Start clears that flag there).
   void KeepOpen(int fd) { keepOpen_ = fd; }
+  // Runs the program as this user and group (the caller must be root). It still dies
+  // with the test process: the death signal is set after the switch, which would clear it.
+  void RunAs(uid_t uid, gid_t gid) {
+    uid_ = uid;
+    gid_ = gid;
+  }
 
   bool Start(const QString& program, const QStringList& arguments,
              const QProcessEnvironment& environment, const QString& workingDirectory = {});
@@ -64,6 +74,8 @@ class Child {
  private:
   std::unique_ptr<QProcess> process_;
   int keepOpen_ = -1;
+  uid_t uid_ = static_cast<uid_t>(-1);
+  gid_t gid_ = static_cast<gid_t>(-1);
 };
 
 // A virtual X server of a given size and depth 24 on a display it picks itself.
@@ -117,6 +129,21 @@ QString FindWindow(const XServer& x, const QString& name, int timeoutMs);
 // How many windows have exactly that name right now.
 int CountWindows(const XServer& x, const QString& name);
 
+// Splits the server's one screen into monitors (RandR 1.5, as `xrandr --setmonitor` does).
+// The primary one is marked primary and takes the screen's output, so that both ways of
+// asking which monitor is primary agree.
+struct Monitor {
+  QRect rect;
+  bool primary = false;
+};
+bool SetMonitors(const XServer& x, const std::vector<Monitor>& monitors, QString* error);
+
+// Paints the root window in one colour, so that anything left uncovered shows.
+bool PaintRoot(const XServer& x, const QString& colour);
+
+// Pixels of exactly `colour` within `area`.
+int CountColour(const QImage& image, const QRect& area, QRgb colour);
+
 // The whole screen; a null image if it could not be taken.
 QImage Screenshot(const XServer& x);
 
@@ -151,6 +178,25 @@ class ProgramCopy {
   QString executable_;
   bool ok_ = false;
 };
+
+// Who runs programs that refuse to run as root (xscreensaver): nobody/nogroup when the
+// tests run as root, else the caller itself (then `switchNeeded` is false).
+struct OrdinaryUser {
+  uid_t uid = 0;
+  gid_t gid = 0;
+  bool switchNeeded = false;
+};
+bool FindOrdinaryUser(OrdinaryUser* user, QString* error);
+
+// Hands a folder and everything in it to the user, readable by all on the way there.
+bool HandOver(const QString& path, const OrdinaryUser& user);
+
+// Processes running `executable` (by /proc/PID/exe, or as a script its interpreter runs),
+// whoever runs them.
+std::vector<qint64> ProcessesRunning(const QString& executable);
+
+// Kills each of these processes (SIGKILL), by its id.
+void KillAll(const std::vector<qint64>& pids);
 
 // The environment that freezes the clock a program reads at `dateTime` ("2026-01-01
 // 00:30:00", local time of TZ) with libfaketime, leaving the monotonic clock, and so timers,

@@ -1,0 +1,55 @@
+#include "tests/e2e/clock_check.h"
+
+#include "tests/support/xharness.h"
+
+namespace clockcheck {
+
+namespace {
+
+// From the centre towards the hand's end, at 30 % to 90 %.
+void AddHand(std::vector<HandPoint>& points, const std::string& what, QPoint centre, QPoint end,
+             QRgb colour, int reach) {
+  for (const double t : {0.3, 0.5, 0.7, 0.9}) {
+    points.push_back(
+        {what, centre + QPoint(qRound(end.x() * t), qRound(end.y() * t)), colour, reach});
+  }
+}
+
+}  // namespace
+
+std::vector<HandPoint> FrozenHands(QPoint origin) {
+  std::vector<HandPoint> points;
+  const QPoint local = origin + QPoint(488, 487);
+  const QPoint utc = origin + QPoint(688, 487);
+  AddHand(points, "LOCAL second", local, {0, -72}, Red, 0);
+  AddHand(points, "LOCAL minute", local, {0, 72}, Yellow, 1);
+  AddHand(points, "LOCAL hour", local, {41, 11}, Yellow, 1);
+  AddHand(points, "UTC second", utc, {0, -72}, Red, 0);
+  AddHand(points, "UTC minute", utc, {0, 72}, Yellow, 1);
+  AddHand(points, "UTC hour", utc, {-30, 30}, Yellow, 1);
+  return points;
+}
+
+std::vector<HandPoint> Missing(const QImage& shot, const std::vector<HandPoint>& points) {
+  std::vector<HandPoint> missing;
+  for (const HandPoint& p : points) {
+    if (!xharness::ColourNear(shot, p.at, p.colour, p.reach)) missing.push_back(p);
+  }
+  return missing;
+}
+
+std::string Describe(const std::vector<HandPoint>& points) {
+  std::string text;
+  for (const HandPoint& p : points) {
+    if (!text.empty()) text += "; ";
+    text += p.what + " at " + std::to_string(p.at.x()) + "," + std::to_string(p.at.y());
+  }
+  return text;
+}
+
+bool AllBlack(const QImage& shot, const QRect& area) {
+  const QRect inside = area.intersected(shot.rect());
+  return inside == area && xharness::CountColour(shot, area, Black) == area.width() * area.height();
+}
+
+}  // namespace clockcheck

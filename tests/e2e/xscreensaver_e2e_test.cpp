@@ -1,0 +1,166 @@
+// The saver as one of xscreensaver's display modes: the real xscreensaver, run as an
+// ordinary user (it refuses to start hacks as root) with a settings file that picks only
+// this program, started on demand, on one monitor and on two.
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include "tests/e2e/clock_check.h"
+#include "tests/support/xharness.h"
+
+namespace {
+
+using xharness::Child;
+using xharness::XServer;
+
+// Runs one of xscreensaver's commands as the user it runs as; what it printed, or null
+// when it failed or took too long.
+QByteArray Command(const xharness::OrdinaryUser& user, const QProcessEnvironment& environment,
+                   const QStringList& arguments) {
+  Child command;
+  if (user.switchNeeded) command.RunAs(user.uid, user.gid);
+  if (!command.Start("xscreensaver-command", arguments, environment)) return {};
+  if (!command.WaitForExit(10000) || command.Crashed() || command.ExitCode() != 0) return {};
+  const QByteArray out = command.Output();
+  return out.isEmpty() ? QByteArray(" ") : out;
+}
+
+// The settings file: this program only, never locking, no fading, so that a key ends it
+// at once. The command runs the program under the frozen clock.
+QByteArray Settings(const QString& executable, const QProcessEnvironment& frozen) {
+  QString command = "env";
+  for (const QString& key : frozen.keys())
+    command += QString(" %1='%2'").arg(key, frozen.value(key));
+  command += " " + executable + " --root";
+  return QString(
+             "mode: one\n"
+             "selected: 0\n"
+             "timeout: 0:30:00\n"
+             "cycle: 0:30:00\n"
+             "lock: False\n"
+             "fade: False\n"
+             "unfade: False\n"
+             "splash: False\n"
+             "dpmsEnabled: False\n"
+             "programs: \\\n"
+             "  \"Dualclock\" %1 \\n\n")
+      .arg(command)
+      .toLocal8Bit();
+}
+
+struct XScreensaverCase {
+  const char* name;
+  int monitors;  // side by side, 800 x 600 each
+};
+
+void PrintTo(const XScreensaverCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class XScreensaver : public ::testing::TestWithParam<XScreensaverCase> {};
+
+TEST_P(XScreensaver, ShowsTheClockOnEveryMonitorAndAKeyEndsIt) {
+  const int monitors = GetParam().monitors;
+  const QProcessEnvironment frozen = xharness::FrozenClock(clockcheck::FrozenMoment);
+  ASSERT_FALSE(frozen.isEmpty()) << "libfaketime is missing";
+  xharness::OrdinaryUser user;
+  QString error;
+  ASSERT_TRUE(xharness::FindOrdinaryUser(&user, &error)) << error.toStdString();
+
+  XServer x;
+  ASSERT_TRUE(x.Start({800 * monitors, 600}, &error)) << error.toStdString();
+  if (monitors > 1) {
+    std::vector<xharness::Monitor> layout;
+    for (int i = 0; i < monitors; ++i) layout.push_back({QRect(800 * i, 0, 800, 600), i == 0});
+    ASSERT_TRUE(xharness::SetMonitors(x, layout, &error)) << error.toStdString();
+  }
+  ASSERT_TRUE(xharness::PaintRoot(x, "#3060a0"));
+
+  xharness::ProgramCopy copy(DUALCLOCK_EXE);
+  ASSERT_TRUE(copy.ok());
+  ASSERT_TRUE(copy.WriteSettings(clockcheck::FrozenSettings));
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  {
+    QFile settings(home.filePath(".xscreensaver"));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write(Settings(copy.Executable(), frozen));
+  }
+  ASSERT_TRUE(xharness::HandOver(copy.Dir(), user));
+  ASSERT_TRUE(xharness::HandOver(home.path(), user));
+  const QString log = home.filePath("xscreensaver.log");
+
+  QProcessEnvironment environment = x.Environment();
+  environment.insert("HOME", home.path());
+  for (const char* name : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
+    environment.remove(name);
+  }
+  Child daemon;
+  if (user.switchNeeded) daemon.RunAs(user.uid, user.gid);
+  ASSERT_TRUE(daemon.Start("xscreensaver", {"--no-splash", "--verbose", "--log", log}, environment,
+                           home.path()));
+  // Whatever happens below, no hack outlives the test.
+  struct Reaper {
+    QString executable;
+    ~Reaper() { xharness::KillAll(xharness::ProcessesRunning(executable)); }
+  } reaper{copy.Executable()};
+
+  QDeadlineTimer ready(15000);
+  while (Command(user, environment, {"-time"}).isNull() && !ready.hasExpired()) {
+    QThread::msleep(200);
+  }
+  ASSERT_FALSE(Command(user, environment, {"-time"}).isNull())
+      << "xscreensaver did not come up: " << daemon.Output().toStdString();
+  ASSERT_FALSE(Command(user, environment, {"-activate"}).isNull());
+
+  std::vector<clockcheck::HandPoint> hands;
+  for (int i = 0; i < monitors; ++i) {
+    const auto more = clockcheck::FrozenHands({800 * i, 0});
+    hands.insert(hands.end(), more.begin(), more.end());
+  }
+  const QImage shot = xharness::ScreenshotWhere(
+      x, [&](const QImage& s) { return clockcheck::Missing(s, hands).empty(); }, 20000);
+  EXPECT_TRUE(clockcheck::Missing(shot, hands).empty())
+      << "hands missing: " << clockcheck::Describe(clockcheck::Missing(shot, hands));
+  if (HasFailure()) shot.save(QDir::temp().filePath(QString("xscreensaver_%1.png").arg(monitors)));
+
+  // One instance per monitor, and they keep running: an early exit is a crash to it.
+  QThread::msleep(2000);
+  EXPECT_EQ(xharness::ProcessesRunning(copy.Executable()).size(), static_cast<size_t>(monitors));
+
+  ASSERT_TRUE(xharness::Key(x, "a"));
+  QDeadlineTimer deactivated(10000);
+  QByteArray state;
+  do {
+    state = Command(user, environment, {"-time"});
+    if (state.contains("non-blanked")) break;
+    QThread::msleep(200);
+  } while (!deactivated.hasExpired());
+  EXPECT_TRUE(state.contains("non-blanked")) << "a key did not end it: " << state.toStdString();
+
+  QDeadlineTimer gone(5000);
+  while (!xharness::ProcessesRunning(copy.Executable()).empty() && !gone.hasExpired()) {
+    QThread::msleep(100);
+  }
+  EXPECT_TRUE(xharness::ProcessesRunning(copy.Executable()).empty())
+      << "the saver outlived the deactivation";
+
+  QFile logFile(log);
+  ASSERT_TRUE(logFile.open(QIODevice::ReadOnly)) << "no log from xscreensaver";
+  const QByteArray text = logFile.readAll();
+  // An instance that ends before it is told to shows as "crashed" on the screen; the log
+  // says "exited abnormally".
+  EXPECT_FALSE(text.contains("crashed") || text.contains("abnormally")) << text.toStdString();
+  EXPECT_EQ(text.count(QByteArray("forked \"env ")), monitors) << text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Saver, XScreensaver,
+                         ::testing::Values(XScreensaverCase{"OneMonitor", 1},
+                                           XScreensaverCase{"TwoMonitors", 2}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+}  // namespace
