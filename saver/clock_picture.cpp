@@ -8,6 +8,7 @@
 #include <cmath>
 #include <numbers>
 #include <string_view>
+#include <vector>
 
 #include "platform/ansi.h"
 #include "saver/canvas.h"
@@ -64,6 +65,36 @@ QRect InkOfLine(int x1, int y1, int x2, int y2, int penWidth) {
                QPoint(std::max(x1, x2) + reach, std::max(y1, y2) + reach));
 }
 
+// The pixels the hub covers, around the face's centre: drawn once on black and once on
+// white, those in the hub's colour on both. The canvas draws without smoothing, so a pixel
+// is the hub's or untouched.
+std::vector<QPoint> HubPixels() {
+  constexpr int centre = 8;
+  QImage onBlack(2 * centre + 1, 2 * centre + 1, QImage::Format_RGB32);
+  QImage onWhite(onBlack.size(), QImage::Format_RGB32);
+  onBlack.fill(Qt::black);
+  onWhite.fill(Qt::white);
+  for (QImage* image : {&onBlack, &onWhite}) {
+    Canvas canvas(*image);
+    canvas.SetPenStyle(PenStyle::Solid);
+    canvas.SetPenWidth(3);  // the hour hand's pen, still set when the hub is drawn
+    canvas.SetBrushStyle(BrushStyle::Solid);
+    canvas.SetBrushColor(HubColor);
+    canvas.SetPenColor(HubColor);
+    canvas.Ellipse(centre - 2, centre - 2, centre + 2, centre + 2);
+  }
+  const QRgb hub = ToQColor(HubColor).rgb();
+  std::vector<QPoint> pixels;
+  for (int y = 0; y < onBlack.height(); ++y) {
+    for (int x = 0; x < onBlack.width(); ++x) {
+      if (onBlack.pixel(x, y) == hub && onWhite.pixel(x, y) == hub) {
+        pixels.emplace_back(x - centre, y - centre);
+      }
+    }
+  }
+  return pixels;
+}
+
 }  // namespace
 
 ClockPicture::ClockPicture(const QImage& artwork, std::string captionText)
@@ -75,6 +106,7 @@ ClockPicture::ClockPicture(const QImage& artwork, std::string captionText)
     FaceBackground_[f] = picture_.copy(FaceQRect(static_cast<Face>(f)));
   }
   SetCaptionFont(*canvas_);
+  hubPixels_ = HubPixels();
   PrepareCaption();
 }
 
@@ -98,18 +130,16 @@ QRegion ClockPicture::PaintBoxSekundePaint(TDaySeconds localFaceTime, TDaySecond
   if (!FacesCaptured_) return changed;
   // A face at the time it already shows would be drawn pixel for pixel as it is.
   if (drawnFaceTime_[LocalFace] != localFaceTime) {
-    DrawFace(LocalFace, localFaceTime);
-    changed += FaceQRect(LocalFace);
+    changed += DrawFace(LocalFace, localFaceTime);
   }
   if (drawnFaceTime_[UtcFace] != utcFaceTime) {
-    DrawFace(UtcFace, utcFaceTime);
-    changed += FaceQRect(UtcFace);
+    changed += DrawFace(UtcFace, utcFaceTime);
   }
   changed += DrawCaption();
   return changed;
 }
 
-void ClockPicture::DrawFace(Face face, TDaySeconds faceTime) {
+QRegion ClockPicture::DrawFace(Face face, TDaySeconds faceTime) {
   const QRect square = FaceQRect(face);
   Canvas& canvas = *canvas_;
   // Round pen ends reach a pixel past the square at 12 and 9 o'clock; outside it nothing is
@@ -150,14 +180,21 @@ void ClockPicture::DrawFace(Face face, TDaySeconds faceTime) {
   canvas.SetPenWidth(3);
   hand(r * 0.6, (hh - 3) * pi / 6, 3);
 
-  canvas.SetBrushColor(HubColor);
-  canvas.SetPenColor(HubColor);
-  canvas.Ellipse(cx - 2, cy - 2, cx + 2, cy + 2);
+  // The hub is the same pixels every time, whatever lies under it: stamped, not drawn.
+  const QRgb hub = ToQColor(HubColor).rgb();
+  for (const QPoint& offset : hubPixels_) {
+    const QPoint at(cx + offset.x(), cy + offset.y());
+    if (square.contains(at)) reinterpret_cast<QRgb*>(picture_.scanLine(at.y()))[at.x()] = hub;
+  }
   inked += InkOfLine(cx - 2, cy - 2, cx + 2, cy + 2, 3);
   canvas.ClearClipRect();
+  // Only where the old hands were restored and the new ones drawn can a pixel differ, so
+  // the screen need not compare the whole face.
+  QRegion changed = (inked_[face] + inked) & square;
   inked_[face] = inked;
 
   drawnFaceTime_[face] = faceTime;
+  return changed;
 }
 
 void ClockPicture::PrepareCaption() {

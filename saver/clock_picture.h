@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "saver/layout.h"
 #include "time/opdate.h"
@@ -43,7 +44,8 @@ class ClockPicture {
   QRegion PaintBoxSekundePaint(TDaySeconds localFaceTime, TDaySeconds utcFaceTime);
 
  private:
-  void DrawFace(Face face, TDaySeconds faceTime);
+  // Returns the part of the face square that may have changed.
+  QRegion DrawFace(Face face, TDaySeconds faceTime);
   void PrepareCaption();
   QRegion DrawCaption();
 
@@ -53,7 +55,8 @@ class ClockPicture {
   bool FacesCaptured_ = false;
   QImage FaceBackground_[FaceCount];  // the artwork of each face square
   std::optional<TDaySeconds> drawnFaceTime_[FaceCount];
-  QRegion inked_[FaceCount];  // holds all the hands drawn on each face
+  QRegion inked_[FaceCount];       // holds all the hands drawn on each face
+  std::vector<QPoint> hubPixels_;  // around a face's centre
 
   std::string CaptionText_;
   QImage captionStrip_;  // artwork with the caption drawn on it
