@@ -65,34 +65,13 @@ QRect InkOfLine(int x1, int y1, int x2, int y2, int penWidth) {
                QPoint(std::max(x1, x2) + reach, std::max(y1, y2) + reach));
 }
 
-// The pixels the hub covers, around the face's centre: drawn once on black and once on
-// white, those in the hub's colour on both. The canvas draws without smoothing, so a pixel
-// is the hub's or untouched.
-std::vector<QPoint> HubPixels() {
-  constexpr int centre = 8;
-  QImage onBlack(2 * centre + 1, 2 * centre + 1, QImage::Format_RGB32);
-  QImage onWhite(onBlack.size(), QImage::Format_RGB32);
-  onBlack.fill(Qt::black);
-  onWhite.fill(Qt::white);
-  for (QImage* image : {&onBlack, &onWhite}) {
-    Canvas canvas(*image);
-    canvas.SetPenStyle(PenStyle::Solid);
-    canvas.SetPenWidth(3);  // the hour hand's pen, still set when the hub is drawn
-    canvas.SetBrushStyle(BrushStyle::Solid);
-    canvas.SetBrushColor(HubColor);
-    canvas.SetPenColor(HubColor);
-    canvas.Ellipse(centre - 2, centre - 2, centre + 2, centre + 2);
-  }
-  const QRgb hub = ToQColor(HubColor).rgb();
-  std::vector<QPoint> pixels;
-  for (int y = 0; y < onBlack.height(); ++y) {
-    for (int x = 0; x < onBlack.width(); ++x) {
-      if (onBlack.pixel(x, y) == hub && onWhite.pixel(x, y) == hub) {
-        pixels.emplace_back(x - centre, y - centre);
-      }
-    }
-  }
-  return pixels;
+// One hand from the centre, ending where the angle and length put it; the pixels it can ink.
+QRegion DrawHand(Canvas& canvas, QPoint centre, double length, double angle, int penWidth) {
+  const int x = centre.x() + static_cast<int>(std::trunc(std::cos(angle) * length));
+  const int y = centre.y() + static_cast<int>(std::trunc(std::sin(angle) * length));
+  canvas.MoveTo(centre.x(), centre.y());
+  canvas.LineTo(x, y);
+  return InkOfLine(centre.x(), centre.y(), x, y, penWidth);
 }
 
 }  // namespace
@@ -106,7 +85,6 @@ ClockPicture::ClockPicture(const QImage& artwork, std::string captionText)
     FaceBackground_[f] = picture_.copy(FaceQRect(static_cast<Face>(f)));
   }
   SetCaptionFont(*canvas_);
-  hubPixels_ = HubPixels();
   PrepareCaption();
 }
 
@@ -150,44 +128,26 @@ QRegion ClockPicture::DrawFace(Face face, TDaySeconds faceTime) {
   for (const QRect& ink : inked_[face] & square) {
     canvas.CopyRect(ink, FaceBackground_[face], ink.translated(-square.topLeft()));
   }
-  QRegion inked;
+  std::uint8_t h = 0, m = 0, s = 0;
+  UnpackDaySeconds(faceTime, h, m, s);
+  const int r = FaceSize / 2;
+  const QPoint centre = square.topLeft() + QPoint(r, r);
   canvas.SetPenStyle(PenStyle::Solid);
   canvas.SetPenWidth(1);
   canvas.SetPenColor(SecondHandColor);
   canvas.SetBrushStyle(BrushStyle::Solid);
-
-  std::uint8_t h = 0, m = 0, s = 0;
-  UnpackDaySeconds(faceTime, h, m, s);
-  const int r = FaceSize / 2;
-  const int cx = square.left() + r;
-  const int cy = square.top() + r;
-  constexpr double pi = std::numbers::pi;
-
-  const auto hand = [&](double length, double angle, int penWidth) {
-    const int x = cx + static_cast<int>(std::trunc(std::cos(angle) * length));
-    const int y = cy + static_cast<int>(std::trunc(std::sin(angle) * length));
-    canvas.MoveTo(cx, cy);
-    canvas.LineTo(x, y);
-    inked += InkOfLine(cx, cy, x, y, penWidth);
-  };
-  hand(r, (s - 15) * pi / 30, 1);
-
-  canvas.SetPenColor(HandColor);
-  canvas.SetPenWidth(2);
-  hand(r, (m - 15) * pi / 30, 2);
-
-  const double hh = h + m / 60.0;
-  canvas.SetPenWidth(3);
-  hand(r * 0.6, (hh - 3) * pi / 6, 3);
-
-  // The hub is the same pixels every time, whatever lies under it: stamped, not drawn.
-  const QRgb hub = ToQColor(HubColor).rgb();
-  for (const QPoint& offset : hubPixels_) {
-    const QPoint at(cx + offset.x(), cy + offset.y());
-    if (square.contains(at)) reinterpret_cast<QRgb*>(picture_.scanLine(at.y()))[at.x()] = hub;
-  }
-  inked += InkOfLine(cx - 2, cy - 2, cx + 2, cy + 2, 3);
+  QRegion inked = DrawHand(canvas, centre, r, (s - 15) * std::numbers::pi / 30, 1);
   canvas.ClearClipRect();
+
+  // Minute hand, hour hand and hub lie over the second hand and change once a minute: their
+  // pixels are stamped from a copy made when the minute changes, not drawn every second.
+  UpperHands& upper = upperHands_[face];
+  if (upper.hours != h || upper.minutes != m) MakeUpperHands(face, h, m);
+  for (const auto& [at, colour] : upper.pixels) {
+    reinterpret_cast<QRgb*>(picture_.scanLine(at.y()))[at.x()] = colour;
+  }
+  inked += upper.inked;
+
   // Only where the old hands were restored and the new ones drawn can a pixel differ, so
   // the screen need not compare the whole face.
   QRegion changed = (inked_[face] + inked) & square;
@@ -195,6 +155,52 @@ QRegion ClockPicture::DrawFace(Face face, TDaySeconds faceTime) {
 
   drawnFaceTime_[face] = faceTime;
   return changed;
+}
+
+// The upper hands drawn twice, over black and over white, just as they would be drawn
+// over the picture: a pixel of the same colour in both is theirs. The canvas draws without
+// smoothing, so every other pixel shows what lies under them.
+void ClockPicture::MakeUpperHands(Face face, std::uint8_t hours, std::uint8_t minutes) {
+  const QRect square = FaceQRect(face);
+  const int r = FaceSize / 2;
+  const QPoint centre = square.topLeft() + QPoint(r, r);
+  const double hh = hours + minutes / 60.0;
+  // Drawn where they lie in the picture, so that they fall on the very same pixels.
+  const QSize size(square.right() + 1, square.bottom() + 1);
+  QImage onBlack(size, QImage::Format_RGB32);
+  QImage onWhite(size, QImage::Format_RGB32);
+  onBlack.fill(Qt::black);
+  onWhite.fill(Qt::white);
+  QRegion inked;
+  for (QImage* image : {&onBlack, &onWhite}) {
+    Canvas canvas(*image);
+    canvas.SetClipRect(square);
+    canvas.SetPenStyle(PenStyle::Solid);
+    canvas.SetBrushStyle(BrushStyle::Solid);
+    canvas.SetPenColor(HandColor);
+    canvas.SetPenWidth(2);
+    inked = DrawHand(canvas, centre, r, (minutes - 15) * std::numbers::pi / 30, 2);
+    canvas.SetPenWidth(3);
+    inked += DrawHand(canvas, centre, r * 0.6, (hh - 3) * std::numbers::pi / 6, 3);
+    canvas.SetBrushColor(HubColor);
+    canvas.SetPenColor(HubColor);
+    canvas.Ellipse(centre.x() - 2, centre.y() - 2, centre.x() + 2, centre.y() + 2);
+    inked += InkOfLine(centre.x() - 2, centre.y() - 2, centre.x() + 2, centre.y() + 2, 3);
+  }
+  UpperHands& upper = upperHands_[face];
+  upper.hours = hours;
+  upper.minutes = minutes;
+  upper.inked = inked;
+  upper.pixels.clear();
+  for (const QRect& part : inked& square) {
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+      const QRgb* black = reinterpret_cast<const QRgb*>(onBlack.constScanLine(y));
+      const QRgb* white = reinterpret_cast<const QRgb*>(onWhite.constScanLine(y));
+      for (int x = part.left(); x <= part.right(); ++x) {
+        if (black[x] == white[x]) upper.pixels.emplace_back(QPoint(x, y), black[x]);
+      }
+    }
+  }
 }
 
 void ClockPicture::PrepareCaption() {

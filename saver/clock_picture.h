@@ -3,9 +3,11 @@
 #include <QImage>
 #include <QRect>
 #include <QRegion>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "saver/layout.h"
@@ -46,6 +48,7 @@ class ClockPicture {
  private:
   // Returns the part of the face square that may have changed.
   QRegion DrawFace(Face face, TDaySeconds faceTime);
+  void MakeUpperHands(Face face, std::uint8_t hours, std::uint8_t minutes);
   void PrepareCaption();
   QRegion DrawCaption();
 
@@ -55,8 +58,15 @@ class ClockPicture {
   bool FacesCaptured_ = false;
   QImage FaceBackground_[FaceCount];  // the artwork of each face square
   std::optional<TDaySeconds> drawnFaceTime_[FaceCount];
-  QRegion inked_[FaceCount];       // holds all the hands drawn on each face
-  std::vector<QPoint> hubPixels_;  // around a face's centre
+  QRegion inked_[FaceCount];  // holds all the hands drawn on each face
+  // What the minute hand, hour hand and hub put on a face at the minute they were made for.
+  struct UpperHands {
+    int hours = -1;
+    int minutes = -1;
+    std::vector<std::pair<QPoint, QRgb>> pixels;
+    QRegion inked;
+  };
+  UpperHands upperHands_[FaceCount];
 
   std::string CaptionText_;
   QImage captionStrip_;  // artwork with the caption drawn on it
