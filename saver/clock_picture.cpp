@@ -157,24 +157,21 @@ QRegion ClockPicture::DrawFace(Face face, TDaySeconds faceTime) {
   return changed;
 }
 
-// The upper hands drawn twice, over black and over white, just as they would be drawn
-// over the picture: a pixel of the same colour in both is theirs. The canvas draws without
-// smoothing, so every other pixel shows what lies under them.
+// The upper hands drawn twice, over black and over white, on a copy of the face square: a
+// pixel of the same colour in both is theirs. The canvas draws without smoothing, so every
+// other pixel shows what lies under them.
 void ClockPicture::MakeUpperHands(Face face, std::uint8_t hours, std::uint8_t minutes) {
   const QRect square = FaceQRect(face);
   const int r = FaceSize / 2;
-  const QPoint centre = square.topLeft() + QPoint(r, r);
+  const QPoint centre(r, r);  // in the square
   const double hh = hours + minutes / 60.0;
-  // Drawn where they lie in the picture, so that they fall on the very same pixels.
-  const QSize size(square.right() + 1, square.bottom() + 1);
-  QImage onBlack(size, QImage::Format_RGB32);
-  QImage onWhite(size, QImage::Format_RGB32);
+  QImage onBlack(square.size(), QImage::Format_RGB32);
+  QImage onWhite(square.size(), QImage::Format_RGB32);
   onBlack.fill(Qt::black);
   onWhite.fill(Qt::white);
   QRegion inked;
   for (QImage* image : {&onBlack, &onWhite}) {
     Canvas canvas(*image);
-    canvas.SetClipRect(square);
     canvas.SetPenStyle(PenStyle::Solid);
     canvas.SetBrushStyle(BrushStyle::Solid);
     canvas.SetPenColor(HandColor);
@@ -184,20 +181,21 @@ void ClockPicture::MakeUpperHands(Face face, std::uint8_t hours, std::uint8_t mi
     inked += DrawHand(canvas, centre, r * 0.6, (hh - 3) * std::numbers::pi / 6, 3);
     canvas.SetBrushColor(HubColor);
     canvas.SetPenColor(HubColor);
-    canvas.Ellipse(centre.x() - 2, centre.y() - 2, centre.x() + 2, centre.y() + 2);
-    inked += InkOfLine(centre.x() - 2, centre.y() - 2, centre.x() + 2, centre.y() + 2, 3);
+    canvas.Ellipse(r - 2, r - 2, r + 2, r + 2);
+    inked += InkOfLine(r - 2, r - 2, r + 2, r + 2, 3);
   }
   UpperHands& upper = upperHands_[face];
   upper.hours = hours;
   upper.minutes = minutes;
-  upper.inked = inked;
+  upper.inked = inked.translated(square.topLeft());
   upper.pixels.clear();
-  for (const QRect& part : inked& square) {
+  for (const QRect& part : inked& onBlack.rect()) {
     for (int y = part.top(); y <= part.bottom(); ++y) {
       const QRgb* black = reinterpret_cast<const QRgb*>(onBlack.constScanLine(y));
       const QRgb* white = reinterpret_cast<const QRgb*>(onWhite.constScanLine(y));
       for (int x = part.left(); x <= part.right(); ++x) {
-        if (black[x] == white[x]) upper.pixels.emplace_back(QPoint(x, y), black[x]);
+        if (black[x] == white[x])
+          upper.pixels.emplace_back(square.topLeft() + QPoint(x, y), black[x]);
       }
     }
   }

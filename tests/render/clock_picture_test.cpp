@@ -281,10 +281,11 @@ namespace {
 
 // Each face as it is meant to look, drawn straight onto the artwork with the canvas, every
 // hand and the hub in their order: second, minute, hour, hub.
-QImage FacesDrawnOneByOne(const QImage& artwork, TDaySeconds localTime, TDaySeconds utcTime) {
-  QImage picture = artwork.convertToFormat(QImage::Format_RGB32);
+void DrawFacesOneByOne(QImage& picture, const QImage& artwork, TDaySeconds localTime,
+                       TDaySeconds utcTime) {
   Canvas canvas(picture);
   for (const Face face : {LocalFace, UtcFace}) {
+    canvas.CopyRect(Square(face), artwork, Square(face));
     std::uint8_t h = 0, m = 0, s = 0;
     UnpackDaySeconds(face == LocalFace ? localTime : utcTime, h, m, s);
     const QPoint c = Centre(face);
@@ -311,32 +312,37 @@ QImage FacesDrawnOneByOne(const QImage& artwork, TDaySeconds localTime, TDaySeco
     canvas.Ellipse(c.x() - 2, c.y() - 2, c.x() + 2, c.y() + 2);
     canvas.ClearClipRect();
   }
-  return picture;
 }
 
-// The picture keeps the upper hands from minute to minute and stamps them rather than
-// drawing them: tick after tick, across minutes and hours, it must show exactly what
-// drawing every hand afresh shows.
+// The picture keeps the upper hands from minute to minute, made in a copy of the face
+// square, and stamps them rather than drawing them: at every minute of the dial, and tick
+// after tick across minutes and hours, it must show exactly what drawing every hand afresh
+// in the picture shows.
 TEST_F(PictureTest, FacesMatchEveryHandDrawnAfresh) {
   ClockPicture picture(artwork, "QX0RZV");
   picture.CaptureFaces();
-  const int starts[] = {0,
-                        59,
-                        3 * 3600 + 14 * 60 + 50,
-                        11 * 3600 + 59 * 60 + 45,
-                        17 * 3600 + 29 * 60 + 58,
-                        23 * 3600 + 59 * 60 + 50};
-  for (const int start : starts) {
-    for (int step = 0; step < 25; ++step) {
-      const int local = (start + step) % 86400;
-      const int utc = (start + 7 * 3600 + 3 * step) % 86400;
-      const auto at = [](int t) { return At(t / 3600, t / 60 % 60, t % 60); };
-      picture.PaintBoxSekundePaint(at(local), at(utc));
-      const QImage expected = FacesDrawnOneByOne(artwork, at(local), at(utc));
-      for (const Face face : {LocalFace, UtcFace}) {
-        ASSERT_EQ(picture.Picture().copy(Square(face)), expected.copy(Square(face)))
-            << "face " << face << " at " << local << " / " << utc;
+  QImage expected = artwork.convertToFormat(QImage::Format_RGB32);
+  const auto at = [](int t) { return At(t / 3600, t / 60 % 60, t % 60); };
+  const auto check = [&](int local, int utc) {
+    picture.PaintBoxSekundePaint(at(local), at(utc));
+    DrawFacesOneByOne(expected, artwork, at(local), at(utc));
+    for (const Face face : {LocalFace, UtcFace}) {
+      if (picture.Picture().copy(Square(face)) != expected.copy(Square(face))) {
+        ADD_FAILURE() << "face " << face << " at " << local << " / " << utc;
+        return false;
       }
+    }
+    return true;
+  };
+  // Every minute of twelve hours on both faces, the second hand elsewhere.
+  for (int minute = 0; minute < 12 * 60; ++minute) {
+    if (!check(minute * 60 + 20, (minute * 60 + 7 * 3600 + 40) % 86400)) return;
+  }
+  // Consecutive ticks, through minute and hour changes and midnight.
+  for (const int start : {0, 59, 3 * 3600 + 14 * 60 + 50, 11 * 3600 + 59 * 60 + 45,
+                          17 * 3600 + 29 * 60 + 58, 23 * 3600 + 59 * 60 + 50}) {
+    for (int step = 0; step < 25; ++step) {
+      if (!check((start + step) % 86400, (start + 7 * 3600 + 3 * step) % 86400)) return;
     }
   }
 }
