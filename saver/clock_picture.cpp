@@ -120,8 +120,7 @@ QRegion ClockPicture::PaintBoxSekundePaint(TDaySeconds localFaceTime, TDaySecond
 QRegion ClockPicture::DrawFace(Face face, TDaySeconds faceTime) {
   const QRect square = FaceQRect(face);
   Canvas& canvas = *canvas_;
-  // Round pen ends reach a pixel past the square at 12 and 9 o'clock; outside it nothing is
-  // ever erased, so such a pixel would stay behind.
+  // The one-pixel second hand stays within the square; drawn clipped it measured faster.
   canvas.SetClipRect(square);
   // Only where the old hands lay differs from the artwork: the square is the artwork again
   // without copying it whole, which a tick would spend most of its time on.
@@ -171,6 +170,8 @@ void ClockPicture::MakeUpperHands(Face face, std::uint8_t hours, std::uint8_t mi
   onWhite.fill(Qt::white);
   QRegion inked;
   for (QImage* image : {&onBlack, &onWhite}) {
+    // Round pen ends reach a pixel past the square at 12 and 9 o'clock; outside it nothing
+    // is ever erased, so such a pixel would stay behind: the copy is the square alone.
     Canvas canvas(*image);
     canvas.SetPenStyle(PenStyle::Solid);
     canvas.SetBrushStyle(BrushStyle::Solid);

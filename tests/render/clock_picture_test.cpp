@@ -338,6 +338,10 @@ TEST_F(PictureTest, FacesMatchEveryHandDrawnAfresh) {
   for (int minute = 0; minute < 12 * 60; ++minute) {
     if (!check(minute * 60 + 20, (minute * 60 + 7 * 3600 + 40) % 86400)) return;
   }
+  // Every second of a minute on both faces.
+  for (int second = 0; second < 60; ++second) {
+    if (!check(5 * 3600 + 17 * 60 + second, (9 * 3600 + 44 * 60 + 59 - second) % 86400)) return;
+  }
   // Consecutive ticks, through minute and hour changes and midnight.
   for (const int start : {0, 59, 3 * 3600 + 14 * 60 + 50, 11 * 3600 + 59 * 60 + 45,
                           17 * 3600 + 29 * 60 + 58, 23 * 3600 + 59 * 60 + 50}) {
