@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <numbers>
 #include <string_view>
 #include <vector>
@@ -95,6 +97,10 @@ QImage ClockPicture::LoadArtwork() {
 }
 
 void ClockPicture::CaptureFaces() {
+  // Made now rather than one by one in the first minute's ticks.
+  for (int f = 0; f < FaceCount; ++f) {
+    for (int second = 0; second < 60; ++second) SecondHand(static_cast<Face>(f), second);
+  }
   for (int f = 0; f < FaceCount; ++f) {
     drawnFaceTime_[f].reset();
     inked_[f] = FaceQRect(static_cast<Face>(f));
@@ -119,33 +125,50 @@ QRegion ClockPicture::PaintBoxSekundePaint(TDaySeconds localFaceTime, TDaySecond
 
 QRegion ClockPicture::DrawFace(Face face, TDaySeconds faceTime) {
   const QRect square = FaceQRect(face);
-  Canvas& canvas = *canvas_;
-  // The one-pixel second hand stays within the square; drawn clipped it measured faster.
-  canvas.SetClipRect(square);
   // Only where the old hands lay differs from the artwork: the square is the artwork again
   // without copying it whole, which a tick would spend most of its time on.
+  const QImage& background = FaceBackground_[face];
   for (const QRect& ink : inked_[face] & square) {
-    canvas.CopyRect(ink, FaceBackground_[face], ink.translated(-square.topLeft()));
+    const std::size_t bytes = static_cast<std::size_t>(ink.width()) * sizeof(QRgb);
+    for (int y = ink.top(); y <= ink.bottom(); ++y) {
+      std::memcpy(
+          picture_.scanLine(y) + ink.left() * sizeof(QRgb),
+          background.constScanLine(y - square.top()) + (ink.left() - square.left()) * sizeof(QRgb),
+          bytes);
+    }
   }
   std::uint8_t h = 0, m = 0, s = 0;
   UnpackDaySeconds(faceTime, h, m, s);
   const int r = FaceSize / 2;
-  const QPoint centre = square.topLeft() + QPoint(r, r);
-  canvas.SetPenStyle(PenStyle::Solid);
-  canvas.SetPenWidth(1);
-  canvas.SetPenColor(SecondHandColor);
-  canvas.SetBrushStyle(BrushStyle::Solid);
-  QRegion inked = DrawHand(canvas, centre, r, (s - 15) * std::numbers::pi / 30, 1);
-  canvas.ClearClipRect();
+  const QPoint centre(r, r);  // in the square
 
-  // Minute hand, hour hand and hub lie over the second hand and change once a minute: their
-  // pixels are stamped from a copy made when the minute changes, not drawn every second.
+  // Every hand is stamped from a copy made once: the second hand's sixty positions when the
+  // faces are captured, the minute hand, hour hand and hub, which lie over it, whenever the
+  // minute changes. No painter runs on a tick.
+  const HandStamp& second = SecondHand(face, s);
   UpperHands& upper = upperHands_[face];
-  if (upper.hours != h || upper.minutes != m) MakeUpperHands(face, h, m);
-  for (const auto& [at, colour] : upper.pixels) {
-    reinterpret_cast<QRgb*>(picture_.scanLine(at.y()))[at.x()] = colour;
+  if (upper.hours != h || upper.minutes != m) {
+    const double hh = h + m / 60.0;
+    upper.hours = h;
+    upper.minutes = m;
+    upper.stamp = MakeStamp(square, [&](Canvas& canvas) {
+      canvas.SetPenColor(HandColor);
+      canvas.SetPenWidth(2);
+      QRegion inked = DrawHand(canvas, centre, r, (m - 15) * std::numbers::pi / 30, 2);
+      canvas.SetPenWidth(3);
+      inked += DrawHand(canvas, centre, r * 0.6, (hh - 3) * std::numbers::pi / 6, 3);
+      canvas.SetBrushColor(HubColor);
+      canvas.SetPenColor(HubColor);
+      canvas.Ellipse(r - 2, r - 2, r + 2, r + 2);
+      return inked + InkOfLine(r - 2, r - 2, r + 2, r + 2, 3);
+    });
   }
-  inked += upper.inked;
+  for (const HandStamp* stamp : {&second, static_cast<const HandStamp*>(&upper.stamp)}) {
+    for (const auto& [at, colour] : stamp->pixels) {
+      reinterpret_cast<QRgb*>(picture_.scanLine(at.y()))[at.x()] = colour;
+    }
+  }
+  const QRegion inked = second.inked + upper.stamp.inked;
 
   // Only where the old hands were restored and the new ones drawn can a pixel differ, so
   // the screen need not compare the whole face.
@@ -156,50 +179,50 @@ QRegion ClockPicture::DrawFace(Face face, TDaySeconds faceTime) {
   return changed;
 }
 
-// The upper hands drawn twice, over black and over white, on a copy of the face square: a
-// pixel of the same colour in both is theirs. The canvas draws without smoothing, so every
-// other pixel shows what lies under them.
-void ClockPicture::MakeUpperHands(Face face, std::uint8_t hours, std::uint8_t minutes) {
-  const QRect square = FaceQRect(face);
-  const int r = FaceSize / 2;
-  const QPoint centre(r, r);  // in the square
-  const double hh = hours + minutes / 60.0;
+const ClockPicture::HandStamp& ClockPicture::SecondHand(Face face, int second) {
+  HandStamp& stamp = secondHands_[face][second];
+  if (stamp.inked.isEmpty()) {
+    const int r = FaceSize / 2;
+    stamp = MakeStamp(FaceQRect(face), [&](Canvas& canvas) {
+      canvas.SetPenColor(SecondHandColor);
+      canvas.SetPenWidth(1);
+      return DrawHand(canvas, QPoint(r, r), r, (second - 15) * std::numbers::pi / 30, 1);
+    });
+  }
+  return stamp;
+}
+
+// Hands drawn twice, over black and over white, on a copy of the face square: a pixel of
+// the same colour in both is theirs. The canvas draws without smoothing, so every other
+// pixel shows what lies under them. Round pen ends reach a pixel past the square at 12 and
+// 9 o'clock; outside it nothing is ever erased, so such a pixel would stay behind: the copy
+// is the square alone.
+ClockPicture::HandStamp ClockPicture::MakeStamp(const QRect& square,
+                                                const std::function<QRegion(Canvas&)>& draw) {
   QImage onBlack(square.size(), QImage::Format_RGB32);
   QImage onWhite(square.size(), QImage::Format_RGB32);
   onBlack.fill(Qt::black);
   onWhite.fill(Qt::white);
   QRegion inked;
   for (QImage* image : {&onBlack, &onWhite}) {
-    // Round pen ends reach a pixel past the square at 12 and 9 o'clock; outside it nothing
-    // is ever erased, so such a pixel would stay behind: the copy is the square alone.
     Canvas canvas(*image);
     canvas.SetPenStyle(PenStyle::Solid);
     canvas.SetBrushStyle(BrushStyle::Solid);
-    canvas.SetPenColor(HandColor);
-    canvas.SetPenWidth(2);
-    inked = DrawHand(canvas, centre, r, (minutes - 15) * std::numbers::pi / 30, 2);
-    canvas.SetPenWidth(3);
-    inked += DrawHand(canvas, centre, r * 0.6, (hh - 3) * std::numbers::pi / 6, 3);
-    canvas.SetBrushColor(HubColor);
-    canvas.SetPenColor(HubColor);
-    canvas.Ellipse(r - 2, r - 2, r + 2, r + 2);
-    inked += InkOfLine(r - 2, r - 2, r + 2, r + 2, 3);
+    inked = draw(canvas);
   }
-  UpperHands& upper = upperHands_[face];
-  upper.hours = hours;
-  upper.minutes = minutes;
-  upper.inked = inked.translated(square.topLeft());
-  upper.pixels.clear();
+  HandStamp stamp;
+  stamp.inked = inked.translated(square.topLeft());
   for (const QRect& part : inked& onBlack.rect()) {
     for (int y = part.top(); y <= part.bottom(); ++y) {
       const QRgb* black = reinterpret_cast<const QRgb*>(onBlack.constScanLine(y));
       const QRgb* white = reinterpret_cast<const QRgb*>(onWhite.constScanLine(y));
       for (int x = part.left(); x <= part.right(); ++x) {
         if (black[x] == white[x])
-          upper.pixels.emplace_back(square.topLeft() + QPoint(x, y), black[x]);
+          stamp.pixels.emplace_back(square.topLeft() + QPoint(x, y), black[x]);
       }
     }
   }
+  return stamp;
 }
 
 void ClockPicture::PrepareCaption() {

@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QRegion>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,7 +49,9 @@ class ClockPicture {
  private:
   // Returns the part of the face square that may have changed.
   QRegion DrawFace(Face face, TDaySeconds faceTime);
-  void MakeUpperHands(Face face, std::uint8_t hours, std::uint8_t minutes);
+  struct HandStamp;
+  const HandStamp& SecondHand(Face face, int second);
+  static HandStamp MakeStamp(const QRect& square, const std::function<QRegion(Canvas&)>& draw);
   void PrepareCaption();
   QRegion DrawCaption();
 
@@ -59,12 +62,17 @@ class ClockPicture {
   QImage FaceBackground_[FaceCount];  // the artwork of each face square
   std::optional<TDaySeconds> drawnFaceTime_[FaceCount];
   QRegion inked_[FaceCount];  // holds all the hands drawn on each face
-  // What the minute hand, hour hand and hub put on a face at the minute they were made for.
+  // What hands put on a face, pixel by pixel, and where they can ink.
+  struct HandStamp {
+    std::vector<std::pair<QPoint, QRgb>> pixels;
+    QRegion inked;
+  };
+  HandStamp secondHands_[FaceCount][60];
+  // The minute hand, hour hand and hub at the minute they were made for.
   struct UpperHands {
     int hours = -1;
     int minutes = -1;
-    std::vector<std::pair<QPoint, QRgb>> pixels;
-    QRegion inked;
+    HandStamp stamp;
   };
   UpperHands upperHands_[FaceCount];
 
