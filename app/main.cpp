@@ -1,15 +1,19 @@
 #include <QApplication>
 #include <QWidget>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/base_path.h"
 #include "app/display.h"
 #include "app/help.h"
 #include "app/mode.h"
+#include "app/saver_run.h"
 #include "dialog/screenconfig.h"
 #include "platform/executable_path.h"
 #include "platform/lock_file.h"
@@ -17,7 +21,6 @@
 #include "platform/standard_streams.h"
 #include "platform/termination.h"
 #include "platform/user_folder.h"
-#include "saver/hauptwin.h"
 
 namespace {
 
@@ -69,14 +72,10 @@ void PrintHelp(const std::string& executable) {
 }
 
 int RunWindow(Mode mode, const std::string& settingsFile, int& argc, char** argv) {
+  if (mode == Mode::ShowSaver) return RunSaver(settingsFile, argc, argv);
   QApplication app(argc, argv);
   app.setApplicationDisplayName(QString());
-  std::unique_ptr<QWidget> window;
-  if (mode == Mode::ShowSaver) {
-    window = std::make_unique<THauptwin>(settingsFile);
-  } else {
-    window = std::make_unique<Tscreenconfig>(settingsFile);
-  }
+  auto window = std::make_unique<Tscreenconfig>(settingsFile);
   TerminationNotifier termination(&app);
   QObject::connect(&termination, &TerminationNotifier::terminationRequested, window.get(),
                    [&window] { window->close(); });
@@ -94,6 +93,20 @@ int main(int argc, char** argv) {
   const bool besideExecutable = FolderIsWritableAndNotShared(FolderOf(executable));
   const std::string userFolder = besideExecutable ? std::string() : UserConfigFolder();
   BasePath = PlaceBasePath(MakeBasePath(executable), besideExecutable, userFolder);
+
+  // A host starts one instance per monitor at once and takes any early exit for a crash:
+  // hosted, no lock is taken.
+  const HostRequest host =
+      SelectHost(std::vector<std::string_view>(argv + std::min(argc, 1), argv + argc),
+                 std::getenv("XSCREENSAVER_WINDOW"));
+  if (host.kind == HostRequest::Kind::BadWindowId) {
+    Report("--window-id needs a window id, decimal or 0x hex");
+    return 1;
+  }
+  if (host.kind == HostRequest::Kind::Hosted) {
+    if (TerminationRequested()) return 0;
+    return RunHosted(SettingsFileName(BasePath), host.window, argc, argv);
+  }
   if (std::string reason; !userFolder.empty() && !MakeFolder(userFolder, &reason)) {
     Report("cannot create folder " + userFolder + ": " + reason);
     return 1;
@@ -125,7 +138,7 @@ int main(int argc, char** argv) {
       Report(problem);
       status = 1;
     } else {
-      RunWindow(mode, SettingsFileName(BasePath), argc, argv);
+      status = RunWindow(mode, SettingsFileName(BasePath), argc, argv);
     }
   }
   DisarmShutdownWatchdog();

@@ -22,3 +22,67 @@ Mode SelectMode(std::string_view argument1) {
   if (argument1 == "--help" || argument1 == "-h") return Mode::Help;
   return Mode::None;
 }
+
+namespace {
+
+bool IsRootSwitch(std::string_view a) {
+  return a == "--root" || a == "-root";
+}
+
+bool IsWindowIdSwitch(std::string_view a) {
+  return a == "--window-id" || a == "-window-id";
+}
+
+}  // namespace
+
+std::optional<std::uint32_t> ParseWindowId(std::string_view text) {
+  int base = 10;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    text.remove_prefix(2);
+    base = 16;
+  }
+  if (text.empty() || text.size() > 10) return std::nullopt;
+  std::uint64_t value = 0;
+  for (const char c : text) {
+    int digit = -1;
+    if (c >= '0' && c <= '9') digit = c - '0';
+    if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+    if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+    if (digit < 0) return std::nullopt;
+    value = value * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit);
+  }
+  if (value == 0 || value > 0xFFFFFFFFu) return std::nullopt;
+  return static_cast<std::uint32_t>(value);
+}
+
+HostRequest SelectHost(const std::vector<std::string_view>& arguments,
+                       const char* environmentWindow) {
+  HostRequest request;
+  if (arguments.empty() || !(IsRootSwitch(arguments[0]) || IsWindowIdSwitch(arguments[0]))) {
+    return request;
+  }
+  request.kind = HostRequest::Kind::Hosted;
+  std::optional<std::uint32_t> explicitWindow;
+  // Anything else the host adds is not ours to judge.
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    if (!IsWindowIdSwitch(arguments[i])) continue;
+    const std::optional<std::uint32_t> id =
+        i + 1 < arguments.size() ? ParseWindowId(arguments[i + 1]) : std::nullopt;
+    if (!id) return {HostRequest::Kind::BadWindowId, 0};
+    explicitWindow = id;
+    ++i;
+  }
+  if (explicitWindow) {
+    request.window = *explicitWindow;
+  } else if (environmentWindow != nullptr) {
+    request.window = ParseWindowId(environmentWindow).value_or(0);
+  }
+  return request;
+}
+
+DisplayKind SelectDisplay(const char* waylandDisplay, const char* qtPlatform) {
+  const std::string_view platform = qtPlatform != nullptr ? qtPlatform : "";
+  if (!platform.empty()) return platform.substr(0, 3) == "xcb" ? DisplayKind::X11 : DisplayKind::Qt;
+  const bool wayland = waylandDisplay != nullptr && *waylandDisplay != '\0';
+  return wayland ? DisplayKind::Qt : DisplayKind::X11;
+}

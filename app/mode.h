@@ -1,9 +1,32 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 enum class Mode { None, ShowSaver, ShowSettings, Help };
 
 // "/S" in either case runs the saver; anything starting "/C" in either case configures;
 // "--help" and "-h" print the help.
 Mode SelectMode(std::string_view argument1);
+
+// A screen-saver host that draws its display modes into a window of its own
+// (xscreensaver): "--root" / "-root" or "--window-id ID" / "-window-id ID" first.
+struct HostRequest {
+  enum class Kind { NotHosted, Hosted, BadWindowId } kind = Kind::NotHosted;
+  std::uint32_t window = 0;  // 0: the root window
+};
+
+// `arguments` without the program name. An explicit window id wins over
+// XSCREENSAVER_WINDOW (`environmentWindow`, null when unset), which wins over the root.
+HostRequest SelectHost(const std::vector<std::string_view>& arguments,
+                       const char* environmentWindow);
+
+// A window id as hosts write it: decimal or 0x hexadecimal, never 0.
+std::optional<std::uint32_t> ParseWindowId(std::string_view text);
+
+// Which presentation the saver uses, from the environment: Qt's own window where the
+// desktop is Wayland or Qt was told to use a platform other than X11, else straight X11.
+enum class DisplayKind { X11, Qt };
+DisplayKind SelectDisplay(const char* waylandDisplay, const char* qtPlatform);

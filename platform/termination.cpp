@@ -38,6 +38,10 @@ bool TerminationRequested() {
   return g_requested != 0;
 }
 
+int TerminationFd() {
+  return g_pipe[0];
+}
+
 TerminationNotifier::TerminationNotifier(QObject* parent)
     : QObject(parent), notifier_(new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this)) {
   notifier_->setEnabled(g_pipe[0] >= 0);

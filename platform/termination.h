@@ -9,6 +9,10 @@ class QSocketNotifier;
 void InstallTerminationHandlers();
 bool TerminationRequested();
 
+// Readable once a termination was requested, for a loop of its own to wait on; -1 when
+// there is none. Read it empty after waking.
+int TerminationFd();
+
 // Delivers a termination request on the event loop.
 class TerminationNotifier : public QObject {
   Q_OBJECT

@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <numbers>
 #include <string_view>
+#include <vector>
 
 #include "platform/ansi.h"
 #include "saver/canvas.h"
@@ -64,6 +67,15 @@ QRect InkOfLine(int x1, int y1, int x2, int y2, int penWidth) {
                QPoint(std::max(x1, x2) + reach, std::max(y1, y2) + reach));
 }
 
+// One hand from the centre, ending where the angle and length put it; the pixels it can ink.
+QRegion DrawHand(Canvas& canvas, QPoint centre, double length, double angle, int penWidth) {
+  const int x = centre.x() + static_cast<int>(std::trunc(std::cos(angle) * length));
+  const int y = centre.y() + static_cast<int>(std::trunc(std::sin(angle) * length));
+  canvas.MoveTo(centre.x(), centre.y());
+  canvas.LineTo(x, y);
+  return InkOfLine(centre.x(), centre.y(), x, y, penWidth);
+}
+
 }  // namespace
 
 ClockPicture::ClockPicture(const QImage& artwork, std::string captionText)
@@ -85,6 +97,10 @@ QImage ClockPicture::LoadArtwork() {
 }
 
 void ClockPicture::CaptureFaces() {
+  // Made now rather than one by one in the first minute's ticks.
+  for (int f = 0; f < FaceCount; ++f) {
+    for (int second = 0; second < 60; ++second) SecondHand(static_cast<Face>(f), second);
+  }
   for (int f = 0; f < FaceCount; ++f) {
     drawnFaceTime_[f].reset();
     inked_[f] = FaceQRect(static_cast<Face>(f));
@@ -98,66 +114,115 @@ QRegion ClockPicture::PaintBoxSekundePaint(TDaySeconds localFaceTime, TDaySecond
   if (!FacesCaptured_) return changed;
   // A face at the time it already shows would be drawn pixel for pixel as it is.
   if (drawnFaceTime_[LocalFace] != localFaceTime) {
-    DrawFace(LocalFace, localFaceTime);
-    changed += FaceQRect(LocalFace);
+    changed += DrawFace(LocalFace, localFaceTime);
   }
   if (drawnFaceTime_[UtcFace] != utcFaceTime) {
-    DrawFace(UtcFace, utcFaceTime);
-    changed += FaceQRect(UtcFace);
+    changed += DrawFace(UtcFace, utcFaceTime);
   }
   changed += DrawCaption();
   return changed;
 }
 
-void ClockPicture::DrawFace(Face face, TDaySeconds faceTime) {
+QRegion ClockPicture::DrawFace(Face face, TDaySeconds faceTime) {
   const QRect square = FaceQRect(face);
-  Canvas& canvas = *canvas_;
-  // Round pen ends reach a pixel past the square at 12 and 9 o'clock; outside it nothing is
-  // ever erased, so such a pixel would stay behind.
-  canvas.SetClipRect(square);
   // Only where the old hands lay differs from the artwork: the square is the artwork again
   // without copying it whole, which a tick would spend most of its time on.
+  const QImage& background = FaceBackground_[face];
   for (const QRect& ink : inked_[face] & square) {
-    canvas.CopyRect(ink, FaceBackground_[face], ink.translated(-square.topLeft()));
+    const std::size_t bytes = static_cast<std::size_t>(ink.width()) * sizeof(QRgb);
+    for (int y = ink.top(); y <= ink.bottom(); ++y) {
+      std::memcpy(
+          picture_.scanLine(y) + ink.left() * sizeof(QRgb),
+          background.constScanLine(y - square.top()) + (ink.left() - square.left()) * sizeof(QRgb),
+          bytes);
+    }
   }
-  QRegion inked;
-  canvas.SetPenStyle(PenStyle::Solid);
-  canvas.SetPenWidth(1);
-  canvas.SetPenColor(SecondHandColor);
-  canvas.SetBrushStyle(BrushStyle::Solid);
-
   std::uint8_t h = 0, m = 0, s = 0;
   UnpackDaySeconds(faceTime, h, m, s);
   const int r = FaceSize / 2;
-  const int cx = square.left() + r;
-  const int cy = square.top() + r;
-  constexpr double pi = std::numbers::pi;
+  const QPoint centre(r, r);  // in the square
 
-  const auto hand = [&](double length, double angle, int penWidth) {
-    const int x = cx + static_cast<int>(std::trunc(std::cos(angle) * length));
-    const int y = cy + static_cast<int>(std::trunc(std::sin(angle) * length));
-    canvas.MoveTo(cx, cy);
-    canvas.LineTo(x, y);
-    inked += InkOfLine(cx, cy, x, y, penWidth);
-  };
-  hand(r, (s - 15) * pi / 30, 1);
+  // Every hand is stamped from a copy made once: the second hand's sixty positions when the
+  // faces are captured, the minute hand, hour hand and hub, which lie over it, whenever the
+  // minute changes. No painter runs on a tick.
+  const HandStamp& second = SecondHand(face, s);
+  UpperHands& upper = upperHands_[face];
+  if (upper.hours != h || upper.minutes != m) {
+    const double hh = h + m / 60.0;
+    upper.hours = h;
+    upper.minutes = m;
+    upper.stamp = MakeStamp(square, [&](Canvas& canvas) {
+      canvas.SetPenColor(HandColor);
+      canvas.SetPenWidth(2);
+      QRegion inked = DrawHand(canvas, centre, r, (m - 15) * std::numbers::pi / 30, 2);
+      canvas.SetPenWidth(3);
+      inked += DrawHand(canvas, centre, r * 0.6, (hh - 3) * std::numbers::pi / 6, 3);
+      canvas.SetBrushColor(HubColor);
+      canvas.SetPenColor(HubColor);
+      canvas.Ellipse(r - 2, r - 2, r + 2, r + 2);
+      return inked + InkOfLine(r - 2, r - 2, r + 2, r + 2, 3);
+    });
+  }
+  for (const HandStamp* stamp : {&second, static_cast<const HandStamp*>(&upper.stamp)}) {
+    for (const auto& [at, colour] : stamp->pixels) {
+      reinterpret_cast<QRgb*>(picture_.scanLine(at.y()))[at.x()] = colour;
+    }
+  }
+  const QRegion inked = second.inked + upper.stamp.inked;
 
-  canvas.SetPenColor(HandColor);
-  canvas.SetPenWidth(2);
-  hand(r, (m - 15) * pi / 30, 2);
-
-  const double hh = h + m / 60.0;
-  canvas.SetPenWidth(3);
-  hand(r * 0.6, (hh - 3) * pi / 6, 3);
-
-  canvas.SetBrushColor(HubColor);
-  canvas.SetPenColor(HubColor);
-  canvas.Ellipse(cx - 2, cy - 2, cx + 2, cy + 2);
-  inked += InkOfLine(cx - 2, cy - 2, cx + 2, cy + 2, 3);
-  canvas.ClearClipRect();
+  // Only where the old hands were restored and the new ones drawn can a pixel differ, so
+  // the screen need not compare the whole face.
+  QRegion changed = (inked_[face] + inked) & square;
   inked_[face] = inked;
 
   drawnFaceTime_[face] = faceTime;
+  return changed;
+}
+
+const ClockPicture::HandStamp& ClockPicture::SecondHand(Face face, int second) {
+  HandStamp& stamp = secondHands_[face][second];
+  if (stamp.inked.isEmpty()) {
+    const int r = FaceSize / 2;
+    stamp = MakeStamp(FaceQRect(face), [&](Canvas& canvas) {
+      canvas.SetPenColor(SecondHandColor);
+      canvas.SetPenWidth(1);
+      return DrawHand(canvas, QPoint(r, r), r, (second - 15) * std::numbers::pi / 30, 1);
+    });
+  }
+  return stamp;
+}
+
+// Hands drawn twice, over black and over white, on a copy of the face square: a pixel of
+// the same colour in both is theirs. The canvas draws without smoothing, so every other
+// pixel shows what lies under them. Round pen ends reach a pixel past the square at 12 and
+// 9 o'clock; outside it nothing is ever erased, so such a pixel would stay behind: the copy
+// is the square alone.
+ClockPicture::HandStamp ClockPicture::MakeStamp(const QRect& square,
+                                                const std::function<QRegion(Canvas&)>& draw) {
+  QImage onBlack(square.size(), QImage::Format_RGB32);
+  QImage onWhite(square.size(), QImage::Format_RGB32);
+  onBlack.fill(Qt::black);
+  onWhite.fill(Qt::white);
+  QRegion inked;
+  for (QImage* image : {&onBlack, &onWhite}) {
+    Canvas canvas(*image);
+    canvas.SetPenStyle(PenStyle::Solid);
+    canvas.SetBrushStyle(BrushStyle::Solid);
+    inked = draw(canvas);
+  }
+  HandStamp stamp;
+  stamp.inked = inked.translated(square.topLeft());
+  for (const QRect& part : inked& onBlack.rect()) {
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+      const QRgb* black = reinterpret_cast<const QRgb*>(onBlack.constScanLine(y));
+      const QRgb* white = reinterpret_cast<const QRgb*>(onWhite.constScanLine(y));
+      for (int x = part.left(); x <= part.right(); ++x) {
+        if (black[x] == white[x])
+          stamp.pixels.emplace_back(square.topLeft() + QPoint(x, y), black[x]);
+      }
+    }
+  }
+  return stamp;
 }
 
 void ClockPicture::PrepareCaption() {

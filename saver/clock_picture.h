@@ -3,9 +3,13 @@
 #include <QImage>
 #include <QRect>
 #include <QRegion>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "saver/layout.h"
 #include "time/opdate.h"
@@ -43,7 +47,11 @@ class ClockPicture {
   QRegion PaintBoxSekundePaint(TDaySeconds localFaceTime, TDaySeconds utcFaceTime);
 
  private:
-  void DrawFace(Face face, TDaySeconds faceTime);
+  // Returns the part of the face square that may have changed.
+  QRegion DrawFace(Face face, TDaySeconds faceTime);
+  struct HandStamp;
+  const HandStamp& SecondHand(Face face, int second);
+  static HandStamp MakeStamp(const QRect& square, const std::function<QRegion(Canvas&)>& draw);
   void PrepareCaption();
   QRegion DrawCaption();
 
@@ -54,6 +62,19 @@ class ClockPicture {
   QImage FaceBackground_[FaceCount];  // the artwork of each face square
   std::optional<TDaySeconds> drawnFaceTime_[FaceCount];
   QRegion inked_[FaceCount];  // holds all the hands drawn on each face
+  // What hands put on a face, pixel by pixel, and where they can ink.
+  struct HandStamp {
+    std::vector<std::pair<QPoint, QRgb>> pixels;
+    QRegion inked;
+  };
+  HandStamp secondHands_[FaceCount][60];
+  // The minute hand, hour hand and hub at the minute they were made for.
+  struct UpperHands {
+    int hours = -1;
+    int minutes = -1;
+    HandStamp stamp;
+  };
+  UpperHands upperHands_[FaceCount];
 
   std::string CaptionText_;
   QImage captionStrip_;  // artwork with the caption drawn on it

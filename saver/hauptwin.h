@@ -1,50 +1,51 @@
 #pragma once
 
-#include <QWidget>
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "saver/presentation.h"
+
 class ClockPicture;
-class ImageControl;
-class QTimer;
 
 // The saver: full screen on the primary screen, ticking every 300 ms, closed by any key
-// or, once five ticks have run, by moving the mouse over the picture.
-class THauptwin : public QWidget {
-  Q_OBJECT
-
+// or, once five ticks have run, by moving the mouse over the picture. Draws through a
+// presentation and holds no window of its own, so its rules run without a screen.
+class THauptwin : public PresentationEvents {
  public:
   // Settings come from the file at settingsFile.
-  explicit THauptwin(std::string settingsFile, QWidget* parent = nullptr);
-  ~THauptwin() override;
+  THauptwin(Presentation& screen, std::string settingsFile);
+  ~THauptwin();
+  THauptwin(const THauptwin&) = delete;
+  THauptwin& operator=(const THauptwin&) = delete;
 
   std::uint8_t TickCount() const { return TickCount_; }
   bool FacesCaptured() const;
   const std::string& CaptionText() const;
+  bool TimerEnabled() const { return TimerUhr.enabled; }
+  int TimerInterval() const { return TimerUhr.intervalMs; }
 
- protected:
-  void resizeEvent(QResizeEvent* event) override;
-  void showEvent(QShowEvent* event) override;
-  void paintEvent(QPaintEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  bool focusNextPrevChild(bool next) override;
+  void FormResize() override;
+  void FormShow() override;
+  void FormPaint() override;
+  void TimerUhrTimer() override;
+  void FormKeyDown(int key, Qt::KeyboardModifiers shift) override;
+  void bildMouseMove(Qt::KeyboardModifiers shift, int x, int y) override;
 
  private:
-  void FormCreate();
-  void FormResize();
-  void FormShow();
-  void FormPaint();
-  void FormKeyDown(int key, Qt::KeyboardModifiers shift);
-  void bildMouseMove(Qt::KeyboardModifiers shift, int x, int y);
-  void FormDestroy();
-  void TimerUhrTimer();
-  void PaintBoxSekundePaint();
-  void GrabKeyboard();
+  struct Timer {
+    int intervalMs;
+    bool enabled;
+  };
 
+  void FormCreate();
+  void FormDestroy();
+  void PaintBoxSekundePaint();
+  void Close();
+
+  Presentation& screen_;
   std::string settingsFile_;
-  ImageControl* bild = nullptr;
-  QTimer* TimerUhr = nullptr;
+  Timer TimerUhr;
   std::unique_ptr<ClockPicture> picture_;
   std::uint8_t TickCount_ = 0;
   bool keyboardGrabbed_ = false;

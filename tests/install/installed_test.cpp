@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <vector>
@@ -177,6 +178,14 @@ TEST_F(Installed, TheDebianPackageInstallsAProgramAnOrdinaryUserCanRun) {
   ASSERT_EQ(unpacked.exitCode, 0) << Output(unpacked).toStdString();
   const QStringList man = QDir(root + "/usr/share/man/man1").entryList({"dualclock.1*"});
   EXPECT_EQ(man.size(), 1);
+  // Where xscreensaver looks for its display modes and their descriptions.
+  EXPECT_EQ(QFileInfo(root + "/usr/libexec/xscreensaver/dualclock").canonicalFilePath(),
+            QFileInfo(root + "/usr/bin/dualclock").canonicalFilePath());
+  QFile description(root + "/usr/share/xscreensaver/config/dualclock.xml");
+  ASSERT_TRUE(description.open(QIODevice::ReadOnly));
+  const QByteArray xml = description.readAll();
+  EXPECT_TRUE(xml.contains("<screensaver name=\"dualclock\"")) << xml.toStdString();
+  EXPECT_TRUE(xml.contains("<command arg=\"--root\"/>")) << xml.toStdString();
   MakeReadOnly(root);
   ExpectTheLockInTheUsersFolder(root + "/usr/bin/dualclock");
 }

@@ -2,11 +2,14 @@
 
 #include <QImage>
 #include <QRegion>
+#include <cmath>
 #include <functional>
+#include <numbers>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "saver/canvas.h"
 #include "saver/clock_picture.h"
 #include "saver/layout.h"
 #include "tests/render/render_fixture.h"
@@ -270,6 +273,82 @@ TEST(LoadArtwork, IsTheEmbeddedPictureAsAnOpaque800By600Image) {
   const QImage file(QStringLiteral(DUALCLOCK_SOURCE_DIR "/saver/assets/bild.png"));
   if (file.isNull()) GTEST_SKIP() << "no artwork in this checkout";
   EXPECT_EQ(artwork, file.convertToFormat(QImage::Format_RGB32));
+}
+
+}  // namespace
+
+namespace {
+
+// Each face as it is meant to look, drawn straight onto the artwork with the canvas, every
+// hand and the hub in their order: second, minute, hour, hub.
+void DrawFacesOneByOne(QImage& picture, const QImage& artwork, TDaySeconds localTime,
+                       TDaySeconds utcTime) {
+  Canvas canvas(picture);
+  for (const Face face : {LocalFace, UtcFace}) {
+    canvas.CopyRect(Square(face), artwork, Square(face));
+    std::uint8_t h = 0, m = 0, s = 0;
+    UnpackDaySeconds(face == LocalFace ? localTime : utcTime, h, m, s);
+    const QPoint c = Centre(face);
+    const int r = FaceSize / 2;
+    const auto hand = [&](double length, double angle) {
+      canvas.MoveTo(c.x(), c.y());
+      canvas.LineTo(c.x() + static_cast<int>(std::trunc(std::cos(angle) * length)),
+                    c.y() + static_cast<int>(std::trunc(std::sin(angle) * length)));
+    };
+    constexpr double pi = std::numbers::pi;
+    canvas.SetClipRect(Square(face));
+    canvas.SetPenStyle(PenStyle::Solid);
+    canvas.SetBrushStyle(BrushStyle::Solid);
+    canvas.SetPenWidth(1);
+    canvas.SetPenColor(0x0000FF);
+    hand(r, (s - 15) * pi / 30);
+    canvas.SetPenColor(0x00FFFF);
+    canvas.SetPenWidth(2);
+    hand(r, (m - 15) * pi / 30);
+    canvas.SetPenWidth(3);
+    hand(r * 0.6, (h + m / 60.0 - 3) * pi / 6);
+    canvas.SetBrushColor(0x808080);
+    canvas.SetPenColor(0x808080);
+    canvas.Ellipse(c.x() - 2, c.y() - 2, c.x() + 2, c.y() + 2);
+    canvas.ClearClipRect();
+  }
+}
+
+// The picture keeps the upper hands from minute to minute, made in a copy of the face
+// square, and stamps them rather than drawing them: at every minute of the dial, and tick
+// after tick across minutes and hours, it must show exactly what drawing every hand afresh
+// in the picture shows.
+TEST_F(PictureTest, FacesMatchEveryHandDrawnAfresh) {
+  ClockPicture picture(artwork, "QX0RZV");
+  picture.CaptureFaces();
+  QImage expected = artwork.convertToFormat(QImage::Format_RGB32);
+  const auto at = [](int t) { return At(t / 3600, t / 60 % 60, t % 60); };
+  const auto check = [&](int local, int utc) {
+    picture.PaintBoxSekundePaint(at(local), at(utc));
+    DrawFacesOneByOne(expected, artwork, at(local), at(utc));
+    for (const Face face : {LocalFace, UtcFace}) {
+      if (picture.Picture().copy(Square(face)) != expected.copy(Square(face))) {
+        ADD_FAILURE() << "face " << face << " at " << local << " / " << utc;
+        return false;
+      }
+    }
+    return true;
+  };
+  // Every minute of twelve hours on both faces, the second hand elsewhere.
+  for (int minute = 0; minute < 12 * 60; ++minute) {
+    if (!check(minute * 60 + 20, (minute * 60 + 7 * 3600 + 40) % 86400)) return;
+  }
+  // Every second of a minute on both faces.
+  for (int second = 0; second < 60; ++second) {
+    if (!check(5 * 3600 + 17 * 60 + second, (9 * 3600 + 44 * 60 + 59 - second) % 86400)) return;
+  }
+  // Consecutive ticks, through minute and hour changes and midnight.
+  for (const int start : {0, 59, 3 * 3600 + 14 * 60 + 50, 11 * 3600 + 59 * 60 + 45,
+                          17 * 3600 + 29 * 60 + 58, 23 * 3600 + 59 * 60 + 50}) {
+    for (int step = 0; step < 25; ++step) {
+      if (!check((start + step) % 86400, (start + 7 * 3600 + 3 * step) % 86400)) return;
+    }
+  }
 }
 
 }  // namespace

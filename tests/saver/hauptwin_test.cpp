@@ -1,48 +1,62 @@
-// The saver window: what counts as a tick, what closes it, and that it stays idle.
+// The saver's rules without a screen: a fake presentation stands in for the window and
+// records what the saver asks of it.
+#include "saver/hauptwin.h"
+
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
+#include <QByteArray>
 #include <QFile>
-#include <QPaintEvent>
-#include <QShowEvent>
+#include <QImage>
 #include <QTemporaryDir>
-#include <QTest>
-#include <QTimer>
-#include <QWindow>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
-#include "saver/hauptwin.h"
-#include "saver/image_control.h"
+#include "saver/layout.h"
+#include "saver/presentation.h"
 #include "time/opdate.h"
 
 namespace {
 
-// The clock the window reads; AdvancingClock moves one second per reading, so every
-// tick changes the hands.
 int g_clockSeconds = 0;
 ClockParts FixedClock() {
   return {static_cast<std::uint16_t>(g_clockSeconds / 3600),
           static_cast<std::uint16_t>(g_clockSeconds / 60 % 60),
           static_cast<std::uint16_t>(g_clockSeconds % 60), 0};
 }
-ClockParts AdvancingClock() {
-  g_clockSeconds = (g_clockSeconds + 1) % 86400;
-  return FixedClock();
-}
 
-class EventCounter : public QObject {
+class FakePresentation : public Presentation {
  public:
-  explicit EventCounter(QEvent::Type type) : type_(type) {}
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == type_) ++count;
-    return false;
+  void SetEvents(PresentationEvents* e) override { events = e; }
+  QSize ScreenSize() const override { return screen; }
+  void PlaceImage(const ImageRect& p) override { place = p; }
+  void SetPicture(const QImage* p) override { picture = p; }
+  void ShowChanged(const QRegion& region) override { shown.push_back(region); }
+  void SetTimer(int interval, bool enabled) override {
+    timerInterval = interval;
+    timerEnabled = enabled;
   }
-  int count = 0;
+  bool GrabKeyboard() override {
+    ++grabRequests;
+    return grabRequests > grabFailures;
+  }
+  void Show() override {
+    events->FormResize();
+    events->FormShow();
+  }
+  void Close() override { ++closes; }
 
- private:
-  QEvent::Type type_;
+  PresentationEvents* events = nullptr;
+  QSize screen{800, 600};
+  std::optional<ImageRect> place;
+  const QImage* picture = nullptr;
+  std::vector<QRegion> shown;
+  int timerInterval = 0;
+  bool timerEnabled = false;
+  int grabRequests = 0;
+  int grabFailures = 0;
+  int closes = 0;
 };
 
 class HauptwinTest : public ::testing::Test {
@@ -68,28 +82,12 @@ class HauptwinTest : public ::testing::Test {
     file.write(content);
   }
 
-  // Shown at the given size, with the timer stopped so that only the test makes ticks.
-  void Show(THauptwin& w, QSize size) {
-    w.findChild<QTimer*>("TimerUhr")->stop();
-    w.setWindowState(Qt::WindowNoState);
-    w.setGeometry(QRect(QPoint(0, 0), size));
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    QCoreApplication::processEvents();
-  }
-
-  static void Tick(THauptwin& w) {
-    QPaintEvent paint(QRect(0, 0, 1, 1));
-    QCoreApplication::sendEvent(&w, &paint);
-  }
-
   static void Arm(THauptwin& w) {
-    while (w.TickCount() < 5) Tick(w);
+    while (w.TickCount() < 5) w.TimerUhrTimer();
   }
-
-  static ImageControl* Bild(THauptwin& w) { return w.findChild<ImageControl*>("bild"); }
 
   QTemporaryDir dir_;
+  FakePresentation screen_;
 };
 
 struct SettingsCase {
@@ -109,7 +107,7 @@ class HauptwinSettings : public HauptwinTest, public ::testing::WithParamInterfa
 TEST_P(HauptwinSettings, CreationLoadsTheCaptionAndOffsets) {
   const SettingsCase& c = GetParam();
   if (c.file) WriteSettings(*c.file);
-  THauptwin w(SettingsFile());
+  THauptwin w(screen_, SettingsFile());
   EXPECT_EQ(w.CaptionText(), c.caption);
   EXPECT_EQ(LocalOffsetHours, c.localOffset);
   EXPECT_EQ(UtcOffsetHours, c.utcOffset);
@@ -129,160 +127,127 @@ INSTANTIATE_TEST_SUITE_P(
                       SettingsCase{"EmptyFile", QByteArray(), "QX0RZV", 0, -1}),
     [](const auto& test) { return std::string(test.param.name); });
 
-TEST_F(HauptwinTest, TakesThePrimaryScreenWithoutAFrame) {
-  THauptwin w(SettingsFile());
-  EXPECT_EQ(w.geometry(), QGuiApplication::primaryScreen()->geometry());
-  EXPECT_TRUE(w.windowFlags() & Qt::FramelessWindowHint);
-  EXPECT_TRUE(w.windowState() & Qt::WindowFullScreen);
-  EXPECT_EQ(w.windowTitle(), "Hauptwin");
-  EXPECT_EQ(w.palette().color(QPalette::Window), QColor(Qt::black));
-  const QTimer* timer = w.findChild<QTimer*>("TimerUhr");
-  ASSERT_NE(timer, nullptr);
-  EXPECT_EQ(timer->interval(), 300);
-  EXPECT_TRUE(timer->isActive());
+TEST_F(HauptwinTest, CreationHandsOverThePictureAndStartsThe300msTimer) {
+  {
+    THauptwin w(screen_, SettingsFile());
+    EXPECT_EQ(screen_.events, &w);
+    ASSERT_NE(screen_.picture, nullptr);
+    EXPECT_EQ(screen_.picture->size(), QSize(800, 600));
+    EXPECT_EQ(screen_.timerInterval, 300);
+    EXPECT_TRUE(screen_.timerEnabled);
+    EXPECT_TRUE(w.TimerEnabled());
+    EXPECT_EQ(w.TickCount(), 0);
+  }
+  // Gone with the saver, so that a late event or repaint cannot reach freed memory.
+  EXPECT_EQ(screen_.events, nullptr);
+  EXPECT_EQ(screen_.picture, nullptr);
 }
 
-// Paint and show events tick exactly like the timer; the count stops at five.
-TEST_F(HauptwinTest, PaintAndShowEventsTickAndTheCountStopsAtFive) {
-  THauptwin w(SettingsFile());
-  w.findChild<QTimer*>("TimerUhr")->stop();
-  ASSERT_EQ(w.TickCount(), 0);
-
-  QShowEvent show;
-  QCoreApplication::sendEvent(&w, &show);
+// Show and paint events tick exactly like the timer; the count stops at five.
+TEST_F(HauptwinTest, ShowAndPaintTickAndTheCountStopsAtFive) {
+  THauptwin w(screen_, SettingsFile());
+  w.FormShow();
   EXPECT_EQ(w.TickCount(), 1);
-  Tick(w);
+  w.FormPaint();
   EXPECT_EQ(w.TickCount(), 2);
   // Not yet laid out, so nothing was drawn; the ticks counted all the same.
   EXPECT_FALSE(w.FacesCaptured());
-
-  for (int i = 0; i < 300; ++i) Tick(w);
+  EXPECT_TRUE(screen_.shown.empty());
+  for (int i = 0; i < 300; ++i) w.TimerUhrTimer();
   EXPECT_EQ(w.TickCount(), 5);
 }
 
-TEST_F(HauptwinTest, TheTimerAloneArmsItWithinTwoSeconds) {
-  THauptwin w(SettingsFile());  // never shown: no show or paint event counts here
-  EXPECT_EQ(w.TickCount(), 0);
-  QTest::qWait(700);
-  EXPECT_GE(w.TickCount(), 1);
-  EXPECT_LE(w.TickCount(), 3);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return w.TickCount() == 5; }, 2500));
-}
-
-struct KeyCase {
-  const char* name;
-  Qt::Key key;
-  Qt::KeyboardModifiers modifiers;
-};
-
-void PrintTo(const KeyCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
-class HauptwinKeys : public HauptwinTest, public ::testing::WithParamInterface<KeyCase> {};
-
-TEST_P(HauptwinKeys, AnyKeyClosesItBeforeItIsArmed) {
-  THauptwin w(SettingsFile());
-  Show(w, {800, 600});
-  ASSERT_TRUE(w.isVisible());
-  ASSERT_LT(w.TickCount(), 5);
-  QTest::keyClick(w.windowHandle(), GetParam().key, GetParam().modifiers);
-  EXPECT_FALSE(w.isVisible());
-}
-
-INSTANTIATE_TEST_SUITE_P(Hauptwin, HauptwinKeys,
-                         ::testing::Values(KeyCase{"Letter", Qt::Key_A, Qt::NoModifier},
-                                           KeyCase{"Escape", Qt::Key_Escape, Qt::NoModifier},
-                                           KeyCase{"Space", Qt::Key_Space, Qt::NoModifier},
-                                           KeyCase{"Tab", Qt::Key_Tab, Qt::NoModifier},
-                                           KeyCase{"Backtab", Qt::Key_Backtab, Qt::ShiftModifier},
-                                           KeyCase{"ShiftAlone", Qt::Key_Shift, Qt::NoModifier},
-                                           KeyCase{"ControlC", Qt::Key_C, Qt::ControlModifier},
-                                           KeyCase{"F1", Qt::Key_F1, Qt::NoModifier}),
-                         [](const auto& test) { return std::string(test.param.name); });
-
-struct MouseCase {
-  const char* name;
-  QSize screen;
-  bool armed;
-  QPoint from;
-  QPoint to;  // equal to from: a click without movement
-  bool click;
-  bool closes;
-};
-
-void PrintTo(const MouseCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
-class HauptwinMouse : public HauptwinTest, public ::testing::WithParamInterface<MouseCase> {};
-
-TEST_P(HauptwinMouse, OnlyMovementOverTheArmedPictureClosesIt) {
-  const MouseCase& c = GetParam();
-  THauptwin w(SettingsFile());
-  Show(w, c.screen);
-  QWindow* window = w.windowHandle();
-  QTest::mouseMove(window, c.from);
-  ASSERT_TRUE(w.isVisible()) << "a move before arming closed it";
-  if (c.armed) Arm(w);
-  if (c.click) {
-    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, c.to);
-    QTest::mouseClick(window, Qt::RightButton, Qt::NoModifier, c.to);
-  } else {
-    QTest::mouseMove(window, c.to);
-  }
-  EXPECT_EQ(!w.isVisible(), c.closes);
-  if (c.closes) {
-    EXPECT_FALSE(w.findChild<QTimer*>("TimerUhr")->isActive());
-  }
-}
-
-// At 1280 x 1024 the picture is 1280 x 960 with bands of 32 above and below.
-INSTANTIATE_TEST_SUITE_P(
-    Hauptwin, HauptwinMouse,
-    ::testing::Values(
-        MouseCase{"NotArmed", {800, 600}, false, {100, 100}, {400, 300}, false, false},
-        MouseCase{"Armed", {800, 600}, true, {100, 100}, {400, 300}, false, true},
-        MouseCase{"ArmedOverTheTopBand", {1280, 1024}, true, {10, 5}, {900, 20}, false, false},
-        MouseCase{
-            "ArmedOverTheBottomBand", {1280, 1024}, true, {10, 1000}, {900, 1010}, false, false},
-        MouseCase{"ArmedFromBandIntoPicture", {1280, 1024}, true, {10, 5}, {640, 40}, false, true},
-        MouseCase{
-            "ArmedClicksWithoutMoving", {800, 600}, true, {400, 300}, {400, 300}, true, false}),
-    [](const auto& test) { return std::string(test.param.name); });
-
-TEST_F(HauptwinTest, ThePointerIsHiddenOverThePictureOnly) {
-  THauptwin w(SettingsFile());
-  Show(w, {1280, 1024});
-  const auto shapeAt = [&](QPoint p) {
-    QWidget* under = w.childAt(p);
-    return (under != nullptr ? under : &w)->cursor().shape();
+// The layout's rules apply to the screen's own pixels, whatever its size.
+TEST_F(HauptwinTest, ResizePlacesThePictureForTheScreensPixels) {
+  const struct {
+    QSize screen;
+    ImageRect place;
+  } cases[] = {
+      {{800, 600}, {0, 0, 800, 600}},
+      {{1280, 1024}, {0, 32, 1280, 960}},
+      {{1920, 1080}, {240, 0, 1440, 1080}},
+      {{3200, 2400}, {0, 0, 3200, 2400}},
   };
-  EXPECT_EQ(shapeAt({640, 512}), Qt::BlankCursor);
-  EXPECT_EQ(shapeAt({640, 33}), Qt::BlankCursor);
-  EXPECT_EQ(shapeAt({640, 10}), Qt::ArrowCursor);
-  EXPECT_EQ(shapeAt({640, 1010}), Qt::ArrowCursor);
+  for (const auto& c : cases) {
+    FakePresentation screen;
+    screen.screen = c.screen;
+    THauptwin w(screen, SettingsFile());
+    screen.Show();
+    ASSERT_TRUE(screen.place.has_value());
+    EXPECT_EQ(screen.place->left, c.place.left) << c.screen.width();
+    EXPECT_EQ(screen.place->top, c.place.top) << c.screen.width();
+    EXPECT_EQ(screen.place->width, c.place.width) << c.screen.width();
+    EXPECT_EQ(screen.place->height, c.place.height) << c.screen.width();
+    EXPECT_TRUE(w.FacesCaptured());
+  }
 }
 
-// The window's paint handler draws into the picture; were the picture's repaint to reach
-// the window, the handler would run again and again on an idle event loop.
-TEST_F(HauptwinTest, ChangingThePictureDoesNotRepaintTheWindow) {
-  SetClockSource(&AdvancingClock);
-  THauptwin w(SettingsFile());
-  Show(w, {1280, 1024});
-  w.findChild<QTimer*>("TimerUhr")->start();
-  QTest::qWait(100);
+// The first tick after the layout shows the faces and the caption; a tick at the same
+// time shows nothing new; a second later only the faces change.
+TEST_F(HauptwinTest, TicksShowWhatChanged) {
+  THauptwin w(screen_, SettingsFile());
+  screen_.Show();
+  ASSERT_EQ(screen_.shown.size(), 1u);
+  const QRect first = screen_.shown[0].boundingRect();
+  EXPECT_TRUE(first.contains(QRect(416, 415, 145, 145)));
+  EXPECT_TRUE(first.contains(QRect(616, 415, 145, 145)));
+  EXPECT_LT(first.top(), 100) << "the caption was not shown";
 
-  EventCounter windowPaints(QEvent::Paint);
-  EventCounter picturePaints(QEvent::Paint);
-  w.installEventFilter(&windowPaints);
-  Bild(w)->installEventFilter(&picturePaints);
-  QTest::qWait(1500);
-  w.removeEventFilter(&windowPaints);
-  Bild(w)->removeEventFilter(&picturePaints);
+  w.TimerUhrTimer();
+  ASSERT_EQ(screen_.shown.size(), 2u);
+  EXPECT_TRUE(screen_.shown[1].isEmpty());
 
-  EXPECT_LE(windowPaints.count, 2);
-  EXPECT_GE(picturePaints.count, 3) << "the hands did not move, so nothing was tested";
+  ++g_clockSeconds;
+  w.TimerUhrTimer();
+  ASSERT_EQ(screen_.shown.size(), 3u);
+  const QRect moved = screen_.shown[2].boundingRect();
+  EXPECT_FALSE(moved.isEmpty());
+  EXPECT_GE(moved.top(), 415) << "the caption was shown again";
+}
+
+TEST_F(HauptwinTest, TheKeyboardGrabIsRetriedOnTicksUntilItSucceeds) {
+  screen_.grabFailures = 3;
+  THauptwin w(screen_, SettingsFile());
+  for (int i = 0; i < 10; ++i) w.TimerUhrTimer();
+  EXPECT_EQ(screen_.grabRequests, 4);
+}
+
+TEST_F(HauptwinTest, AScreenThatNeverGrabsIsAskedForAboutAMinute) {
+  screen_.grabFailures = 1'000'000;
+  THauptwin w(screen_, SettingsFile());
+  for (int i = 0; i < 1000; ++i) w.TimerUhrTimer();
+  EXPECT_EQ(screen_.grabRequests, 200);
+}
+
+TEST_F(HauptwinTest, AnyKeyClosesItArmedOrNot) {
+  const Qt::KeyboardModifiers modifiers[] = {Qt::NoModifier, Qt::ShiftModifier,
+                                             Qt::ControlModifier};
+  for (const bool armed : {false, true}) {
+    for (const Qt::KeyboardModifiers m : modifiers) {
+      FakePresentation screen;
+      THauptwin w(screen, SettingsFile());
+      screen.Show();
+      if (armed) Arm(w);
+      w.FormKeyDown(38, m);
+      EXPECT_EQ(screen.closes, 1) << armed << " " << m.toInt();
+    }
+  }
+}
+
+TEST_F(HauptwinTest, MovementOverThePictureClosesItOnlyOnceArmed) {
+  THauptwin w(screen_, SettingsFile());
+  screen_.Show();
+  while (w.TickCount() < 4) {
+    w.bildMouseMove(Qt::NoModifier, 10 * w.TickCount(), 20);
+    EXPECT_EQ(screen_.closes, 0) << "closed at tick " << int(w.TickCount());
+    w.TimerUhrTimer();
+  }
+  w.TimerUhrTimer();
+  ASSERT_EQ(w.TickCount(), 5);
+  w.bildMouseMove(Qt::NoModifier, 300, 200);
+  EXPECT_EQ(screen_.closes, 1);
+  EXPECT_FALSE(screen_.timerEnabled);
+  EXPECT_FALSE(w.TimerEnabled());
 }
 
 }  // namespace

@@ -1,0 +1,64 @@
+#include "app/saver_run.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "app/mode.h"
+#include "platform/shutdown_watchdog.h"
+#include "platform/termination.h"
+#include "saver/hauptwin.h"
+#include "saver/qt_presentation.h"
+#include "saver/x11_presentation.h"
+
+namespace {
+
+// Qt only draws the picture and its text here: its offscreen platform opens no display
+// connection and starts no thread of its own.
+int RunOnX11(X11Presentation& screen, const std::string& settingsFile, int& argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  THauptwin window(screen, settingsFile);
+  screen.Show();
+  if (TerminationRequested()) return 0;
+  const int status = screen.Run(TerminationFd());
+  if (status != 0) std::fprintf(stderr, "dualclock: the connection to the X server was lost\n");
+  return status;
+}
+
+}  // namespace
+
+int RunSaver(const std::string& settingsFile, int& argc, char** argv) {
+  if (SelectDisplay(std::getenv("WAYLAND_DISPLAY"), std::getenv("QT_QPA_PLATFORM")) ==
+      DisplayKind::X11) {
+    std::string error;
+    if (std::unique_ptr<X11Presentation> screen = X11Presentation::Connect(std::nullopt, &error)) {
+      return RunOnX11(*screen, settingsFile, argc, argv);
+    }
+    // Qt tries on its own, and says why when it cannot either.
+  }
+  QApplication app(argc, argv);
+  app.setApplicationDisplayName(QString());
+  QtPresentation screen;
+  THauptwin window(screen, settingsFile);
+  TerminationNotifier termination(&app);
+  QObject::connect(&termination, &TerminationNotifier::terminationRequested, &screen,
+                   [&screen] { screen.Close(); });
+  ArmShutdownWatchdogOnClose(&screen);
+  screen.Show();
+  return app.exec();
+}
+
+int RunHosted(const std::string& settingsFile, std::uint32_t window, int& argc, char** argv) {
+  std::string error;
+  std::unique_ptr<X11Presentation> screen =
+      X11Presentation::Connect(X11Presentation::Host{window}, &error);
+  if (!screen) {
+    std::fprintf(stderr, "dualclock: %s\n", error.c_str());
+    return 1;
+  }
+  return RunOnX11(*screen, settingsFile, argc, argv);
+}

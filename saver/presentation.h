@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QRegion>
+#include <QSize>
+#include <Qt>
+
+#include "saver/layout.h"
+
+class QImage;
+
+// What a screen reports to the saver; THauptwin's handlers, called by a presentation.
+class PresentationEvents {
+ public:
+  virtual void FormResize() = 0;  // the screen's size is known or changed
+  virtual void FormShow() = 0;    // the window has just been put on the screen
+  virtual void FormPaint() = 0;   // the window (not the picture) was exposed
+  virtual void TimerUhrTimer() = 0;
+  virtual void FormKeyDown(int key, Qt::KeyboardModifiers shift) = 0;
+  // The pointer moved over the picture, at (x, y) within it.
+  virtual void bildMouseMove(Qt::KeyboardModifiers shift, int x, int y) = 0;
+
+ protected:
+  ~PresentationEvents() = default;
+};
+
+// How the saver's picture reaches a screen: a window of some size holding the image
+// control `bild`, the repeating timer, and the events of both.
+class Presentation {
+ public:
+  virtual ~Presentation() = default;
+
+  // Set once, before Show; the events go there until Close.
+  virtual void SetEvents(PresentationEvents* events) = 0;
+
+  // The window's size in device pixels, the picture's layout is made for.
+  virtual QSize ScreenSize() const = 0;
+
+  // Where the image control lies in the window, in device pixels.
+  virtual void PlaceImage(const ImageRect& place) = 0;
+
+  // The picture the image control shows, stretched to its size; not owned. Null shows
+  // black.
+  virtual void SetPicture(const QImage* picture) = 0;
+
+  // The picture may have changed within these picture pixels: show what did.
+  virtual void ShowChanged(const QRegion& pictureRegion) = 0;
+
+  // The repeating timer that drives TimerUhrTimer.
+  virtual void SetTimer(int intervalMs, bool enabled) = 0;
+
+  // Keys must reach the saver wherever the pointer is. False while the keyboard cannot be
+  // had yet (another client holds it, the window is not on the screen); asked again later.
+  virtual bool GrabKeyboard() = 0;
+
+  // Puts the window on the screen; FormResize and FormShow follow.
+  virtual void Show() = 0;
+
+  // Takes the window off the screen and ends the run.
+  virtual void Close() = 0;
+};

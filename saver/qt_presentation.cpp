@@ -1,0 +1,118 @@
+#include "saver/qt_presentation.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPalette>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTimer>
+#include <QWindow>
+#include <cmath>
+
+#include "saver/hauptwin_form.h"
+#include "saver/image_control.h"
+
+QtPresentation::QtPresentation() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
+  setObjectName(hauptwin_form::Name);
+  setWindowTitle(hauptwin_form::Caption);
+  QPalette black = palette();
+  black.setColor(QPalette::Window, hauptwin_form::Colour);
+  setPalette(black);
+  setGeometry(hauptwin_form::NormalGeometry);
+
+  bild = new ImageControl(this);
+  bild->setObjectName(hauptwin_form::ImageName);
+  bild->setGeometry(hauptwin_form::ImageGeometry);
+  connect(bild, &ImageControl::mouseMoved, this, [this](Qt::KeyboardModifiers shift, int x, int y) {
+    if (events_ != nullptr) events_->bildMouseMove(shift, x, y);
+  });
+
+  TimerUhr = new QTimer(this);
+  TimerUhr->setObjectName(hauptwin_form::TimerName);
+  connect(TimerUhr, &QTimer::timeout, this, [this] {
+    if (events_ != nullptr) events_->TimerUhrTimer();
+  });
+
+  // A bare X server has no window manager to honour a full-screen request, so the
+  // window also takes the primary screen's whole area itself.
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->geometry());
+  setWindowState(Qt::WindowFullScreen);
+}
+
+QtPresentation::~QtPresentation() = default;
+
+void QtPresentation::SetEvents(PresentationEvents* events) {
+  events_ = events;
+}
+
+QSize QtPresentation::ScreenSize() const {
+  const qreal ratio = devicePixelRatioF();
+  return QSize(static_cast<int>(std::lround(width() * ratio)),
+               static_cast<int>(std::lround(height() * ratio)));
+}
+
+void QtPresentation::PlaceImage(const ImageRect& place) {
+  const qreal ratio = devicePixelRatioF();
+  const auto logical = [ratio](int device) {
+    return static_cast<int>(std::lround(device / ratio));
+  };
+  bild->setGeometry(logical(place.left), logical(place.top), logical(place.width),
+                    logical(place.height));
+}
+
+void QtPresentation::SetPicture(const QImage* picture) {
+  bild->SetPicture(picture);
+}
+
+void QtPresentation::ShowChanged(const QRegion& pictureRegion) {
+  bild->PictureChanged(pictureRegion);
+}
+
+void QtPresentation::SetTimer(int intervalMs, bool enabled) {
+  TimerUhr->setInterval(intervalMs);
+  if (enabled) {
+    TimerUhr->start();
+  } else {
+    TimerUhr->stop();
+  }
+}
+
+// The grab only succeeds once the window is on the screen, and fails while another
+// client holds the keyboard.
+bool QtPresentation::GrabKeyboard() {
+  QWindow* window = windowHandle();
+  if (window == nullptr || !window->isExposed()) return false;
+  return window->setKeyboardGrabEnabled(true);
+}
+
+void QtPresentation::Show() {
+  show();
+}
+
+void QtPresentation::Close() {
+  setWindowState(Qt::WindowNoState);
+  close();
+}
+
+void QtPresentation::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (events_ != nullptr) events_->FormResize();
+}
+
+void QtPresentation::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!event->spontaneous() && events_ != nullptr) events_->FormShow();
+}
+
+void QtPresentation::paintEvent(QPaintEvent*) {
+  if (events_ != nullptr) events_->FormPaint();
+}
+
+void QtPresentation::keyPressEvent(QKeyEvent* event) {
+  if (events_ != nullptr) events_->FormKeyDown(event->key(), event->modifiers());
+}
+
+// Tab and Backtab are keys like any other here, not focus moves.
+bool QtPresentation::focusNextPrevChild(bool) {
+  return false;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QWidget>
+
+#include "saver/presentation.h"
+
+class ImageControl;
+class QTimer;
+
+// The saver on any platform Qt drives other than X11 (Wayland, for one): a frameless
+// full-screen window on the primary screen with the image control as its child.
+class QtPresentation : public QWidget, public Presentation {
+  Q_OBJECT
+
+ public:
+  QtPresentation();
+  ~QtPresentation() override;
+
+  void SetEvents(PresentationEvents* events) override;
+  QSize ScreenSize() const override;
+  void PlaceImage(const ImageRect& place) override;
+  void SetPicture(const QImage* picture) override;
+  void ShowChanged(const QRegion& pictureRegion) override;
+  void SetTimer(int intervalMs, bool enabled) override;
+  bool GrabKeyboard() override;
+  void Show() override;
+  void Close() override;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
+
+ private:
+  PresentationEvents* events_ = nullptr;
+  ImageControl* bild = nullptr;
+  QTimer* TimerUhr = nullptr;
+};

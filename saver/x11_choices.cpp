@@ -1,0 +1,56 @@
+#include "saver/x11_choices.h"
+
+#include <algorithm>
+#include <bit>
+
+MonitorChoice ChooseMonitors(const std::vector<MonitorInfo>& monitors, QSize screen) {
+  MonitorChoice choice;
+  std::vector<MonitorInfo> usable;
+  // A monitor spanning others (an output's own monitor left beside the ones the user set
+  // up on it) is their union, not a screen of its own.
+  const auto spansAnother = [&](const MonitorInfo& m) {
+    return std::any_of(monitors.begin(), monitors.end(), [&](const MonitorInfo& other) {
+      return !other.rect.isEmpty() && other.rect != m.rect && m.rect.contains(other.rect);
+    });
+  };
+  for (const MonitorInfo& m : monitors) {
+    if (!m.rect.isEmpty() && !spansAnother(m)) usable.push_back(m);
+  }
+  if (usable.empty()) {
+    choice.clock = QRect(QPoint(0, 0), screen);
+    return choice;
+  }
+  auto clock =
+      std::find_if(usable.begin(), usable.end(), [](const MonitorInfo& m) { return m.primary; });
+  if (clock == usable.end()) {
+    clock = std::find_if(usable.begin(), usable.end(),
+                         [](const MonitorInfo& m) { return m.rect.topLeft() == QPoint(0, 0); });
+  }
+  if (clock == usable.end()) clock = usable.begin();
+  choice.clock = clock->rect;
+  for (const MonitorInfo& m : usable) {
+    if (m.rect.intersects(choice.clock)) continue;
+    const bool covered = std::any_of(choice.others.begin(), choice.others.end(),
+                                     [&](const QRect& r) { return r.intersects(m.rect); });
+    if (!covered) choice.others.push_back(m.rect);
+  }
+  return choice;
+}
+
+PixelLayout ChoosePixelLayout(int bitsPerPixel, std::uint32_t redMask, std::uint32_t greenMask,
+                              std::uint32_t blueMask, bool serverLsbFirst) {
+  if (bitsPerPixel != 32 || redMask != 0xFF0000 || greenMask != 0x00FF00 || blueMask != 0x0000FF) {
+    return PixelLayout::Unsupported;
+  }
+  const bool hostLsbFirst = std::endian::native == std::endian::little;
+  return hostLsbFirst == serverLsbFirst ? PixelLayout::Direct : PixelLayout::ByteSwapped;
+}
+
+Qt::KeyboardModifiers ModifiersFromState(std::uint16_t state) {
+  Qt::KeyboardModifiers modifiers;
+  if (state & 0x01) modifiers |= Qt::ShiftModifier;
+  if (state & 0x04) modifiers |= Qt::ControlModifier;
+  if (state & 0x08) modifiers |= Qt::AltModifier;
+  if (state & 0x40) modifiers |= Qt::MetaModifier;
+  return modifiers;
+}

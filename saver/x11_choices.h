@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QRect>
+#include <QSize>
+#include <Qt>
+#include <cstdint>
+#include <vector>
+
+// The decisions the X11 presentation makes from what the server tells it, apart from the
+// server, so that they can be checked without one.
+
+struct MonitorInfo {
+  QRect rect;  // in root window pixels
+  bool primary = false;
+};
+
+struct MonitorChoice {
+  QRect clock;                // where the clock window goes
+  std::vector<QRect> others;  // each covered by a black window
+};
+
+// The clock goes on the primary monitor; without one on the monitor at the screen's
+// origin, else the first. No monitors at all: the whole screen. A monitor that spans
+// smaller ones counts as none. Monitors overlapping one
+// already covered get no window of their own: two windows that cover each other would
+// raise themselves above each other for ever.
+MonitorChoice ChooseMonitors(const std::vector<MonitorInfo>& monitors, QSize screen);
+
+enum class PixelLayout {
+  Direct,       // the picture's 32-bit pixels go out as they are
+  ByteSwapped,  // the same pixels in the other byte order
+  Unsupported,
+};
+
+// How RGB32 pixels must be sent to a drawable of this visual and pixmap format.
+PixelLayout ChoosePixelLayout(int bitsPerPixel, std::uint32_t redMask, std::uint32_t greenMask,
+                              std::uint32_t blueMask, bool serverLsbFirst);
+
+// The modifier bits of a key or pointer event's state.
+Qt::KeyboardModifiers ModifiersFromState(std::uint16_t state);

@@ -1,0 +1,87 @@
+// The scaler both presentations share: a part scaled on its own matches the whole, and
+// only what changed is reported.
+#include "saver/picture_scaler.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+QImage PatternPicture() {
+  QImage picture(800, 600, QImage::Format_RGB32);
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) {
+      picture.setPixel(x, y, qRgb((x * 7 + y * 3) & 0xFF, (x * y) & 0xFF, ((x ^ y) * 5) & 0xFF));
+    }
+  }
+  return picture;
+}
+
+QImage ScaleWhole(PictureScaler& scaler) {
+  QImage out(scaler.TargetSize(), QImage::Format_RGB32);
+  scaler.Scale(out.rect(), reinterpret_cast<std::uint32_t*>(out.bits()),
+               static_cast<std::size_t>(out.bytesPerLine()));
+  return out;
+}
+
+TEST(PictureScaler, APartScaledAloneMatchesTheWhole) {
+  const QImage picture = PatternPicture();
+  for (const QSize target :
+       {QSize(800, 600), QSize(1440, 1080), QSize(1150, 862), QSize(640, 480), QSize(3200, 2400)}) {
+    PictureScaler scaler;
+    scaler.SetPicture(&picture);
+    scaler.SetTargetSize(target);
+    const QImage whole = ScaleWhole(scaler);
+    for (const QRect part : {QRect(0, 0, 1, 1), QRect(101, 37, 333, 91),
+                             QRect(target.width() - 7, target.height() - 5, 7, 5)}) {
+      std::vector<std::uint32_t> pixels(static_cast<std::size_t>(part.width() * part.height()));
+      scaler.Scale(part, pixels.data(), static_cast<std::size_t>(part.width()) * 4);
+      for (int y = 0; y < part.height(); ++y) {
+        for (int x = 0; x < part.width(); ++x) {
+          ASSERT_EQ(pixels[static_cast<std::size_t>(y * part.width() + x)],
+                    whole.pixel(part.left() + x, part.top() + y))
+              << target.width() << "x" << target.height() << " at " << part.left() + x << ","
+              << part.top() + y;
+        }
+      }
+    }
+  }
+}
+
+TEST(PictureScaler, ReportsOnlyTheTargetPixelsOfWhatChanged) {
+  QImage picture = PatternPicture();
+  PictureScaler scaler;
+  scaler.SetPicture(&picture);
+  scaler.SetTargetSize({1600, 1200});
+  const QRect face(416, 415, 145, 145);
+
+  // Reported the first time: shown whole, doubled.
+  EXPECT_EQ(scaler.ChangedTargetRegion(face).boundingRect(), scaler.ScaledRect(face));
+  EXPECT_TRUE(scaler.ScaledRect(face).contains(QRect(832, 830, 290, 290)));
+  // Unchanged: nothing.
+  EXPECT_TRUE(scaler.ChangedTargetRegion(face).isEmpty());
+  EXPECT_TRUE(scaler.ChangedTargetRegion(QRegion()).isEmpty());
+  // One pixel: a few target pixels around its double.
+  picture.setPixel(500, 500, qRgb(255, 0, 0));
+  const QRect changed = scaler.ChangedTargetRegion(face).boundingRect();
+  EXPECT_TRUE(changed.contains(QPoint(1000, 1000)));
+  EXPECT_LE(changed.width(), 20);
+  EXPECT_LE(changed.height(), 20);
+
+  // A part inside the face, as a face reports where its hands were and are: compared with
+  // what was shown there, so an unchanged part is nothing and a changed one is its pixels.
+  const QRect hands(480, 480, 40, 40);
+  EXPECT_TRUE(scaler.ChangedTargetRegion(hands).isEmpty());
+  picture.setPixel(490, 490, qRgb(0, 255, 0));
+  const QRect inside = scaler.ChangedTargetRegion(hands).boundingRect();
+  EXPECT_TRUE(inside.contains(QPoint(980, 980)));
+  EXPECT_LE(inside.width(), 20);
+  // The copy was brought up to date through the part: the face as a whole is unchanged.
+  EXPECT_TRUE(scaler.ChangedTargetRegion(face).isEmpty());
+}
+
+}  // namespace

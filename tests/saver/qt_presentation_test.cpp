@@ -1,0 +1,255 @@
+// The saver in a Qt window, as on Wayland: the window, its timer, what closes it, and that
+// it stays idle.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QPaintEvent>
+#include <QShowEvent>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "saver/hauptwin.h"
+#include "saver/image_control.h"
+#include "saver/qt_presentation.h"
+#include "time/opdate.h"
+
+namespace {
+
+// The clock the window reads; AdvancingClock moves one second per reading, so every
+// tick changes the hands.
+int g_clockSeconds = 0;
+ClockParts FixedClock() {
+  return {static_cast<std::uint16_t>(g_clockSeconds / 3600),
+          static_cast<std::uint16_t>(g_clockSeconds / 60 % 60),
+          static_cast<std::uint16_t>(g_clockSeconds % 60), 0};
+}
+ClockParts AdvancingClock() {
+  g_clockSeconds = (g_clockSeconds + 1) % 86400;
+  return FixedClock();
+}
+
+class EventCounter : public QObject {
+ public:
+  explicit EventCounter(QEvent::Type type) : type_(type) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == type_) ++count;
+    return false;
+  }
+  int count = 0;
+
+ private:
+  QEvent::Type type_;
+};
+
+class QtPresentationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    g_clockSeconds = 30 * 60;
+    SetClockSource(&FixedClock);
+    LocalOffsetHours = 0;
+    UtcOffsetHours = -1;
+  }
+  void TearDown() override {
+    SetClockSource(nullptr);
+    LocalOffsetHours = 0;
+    UtcOffsetHours = -1;
+  }
+
+  std::string SettingsFile() const { return dir_.filePath("dualclock.in1.ini").toStdString(); }
+
+  // Shown at the given size, with the timer stopped so that only the test makes ticks.
+  void Show(QtPresentation& w, QSize size) {
+    w.findChild<QTimer*>("TimerUhr")->stop();
+    w.setWindowState(Qt::WindowNoState);
+    w.setGeometry(QRect(QPoint(0, 0), size));
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QCoreApplication::processEvents();
+  }
+
+  static void Tick(QtPresentation& w) {
+    QPaintEvent paint(QRect(0, 0, 1, 1));
+    QCoreApplication::sendEvent(&w, &paint);
+  }
+
+  static void Arm(QtPresentation& w, const THauptwin& saver) {
+    while (saver.TickCount() < 5) Tick(w);
+  }
+
+  static ImageControl* Bild(QtPresentation& w) { return w.findChild<ImageControl*>("bild"); }
+
+  QTemporaryDir dir_;
+};
+
+TEST_F(QtPresentationTest, TakesThePrimaryScreenWithoutAFrame) {
+  QtPresentation w;
+  THauptwin saver(w, SettingsFile());
+  EXPECT_EQ(w.geometry(), QGuiApplication::primaryScreen()->geometry());
+  EXPECT_TRUE(w.windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_TRUE(w.windowState() & Qt::WindowFullScreen);
+  EXPECT_EQ(w.windowTitle(), "Hauptwin");
+  EXPECT_EQ(w.palette().color(QPalette::Window), QColor(Qt::black));
+  const QTimer* timer = w.findChild<QTimer*>("TimerUhr");
+  ASSERT_NE(timer, nullptr);
+  EXPECT_EQ(timer->interval(), 300);
+  EXPECT_TRUE(timer->isActive());
+}
+
+// Paint and show events tick exactly like the timer; the count stops at five.
+TEST_F(QtPresentationTest, PaintAndShowEventsTickAndTheCountStopsAtFive) {
+  QtPresentation w;
+  THauptwin saver(w, SettingsFile());
+  w.findChild<QTimer*>("TimerUhr")->stop();
+  ASSERT_EQ(saver.TickCount(), 0);
+
+  QShowEvent show;
+  QCoreApplication::sendEvent(&w, &show);
+  EXPECT_EQ(saver.TickCount(), 1);
+  Tick(w);
+  EXPECT_EQ(saver.TickCount(), 2);
+  // Not yet laid out, so nothing was drawn; the ticks counted all the same.
+  EXPECT_FALSE(saver.FacesCaptured());
+
+  for (int i = 0; i < 300; ++i) Tick(w);
+  EXPECT_EQ(saver.TickCount(), 5);
+}
+
+TEST_F(QtPresentationTest, TheTimerAloneArmsItWithinTwoSeconds) {
+  QtPresentation w;  // never shown: no show or paint event counts here
+  THauptwin saver(w, SettingsFile());
+  EXPECT_EQ(saver.TickCount(), 0);
+  QTest::qWait(700);
+  EXPECT_GE(saver.TickCount(), 1);
+  EXPECT_LE(saver.TickCount(), 3);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return saver.TickCount() == 5; }, 2500));
+}
+
+struct KeyCase {
+  const char* name;
+  Qt::Key key;
+  Qt::KeyboardModifiers modifiers;
+};
+
+void PrintTo(const KeyCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class QtPresentationKeys : public QtPresentationTest,
+                           public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(QtPresentationKeys, AnyKeyClosesItBeforeItIsArmed) {
+  QtPresentation w;
+  THauptwin saver(w, SettingsFile());
+  Show(w, {800, 600});
+  ASSERT_TRUE(w.isVisible());
+  ASSERT_LT(saver.TickCount(), 5);
+  QTest::keyClick(w.windowHandle(), GetParam().key, GetParam().modifiers);
+  EXPECT_FALSE(w.isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(QtPresentation, QtPresentationKeys,
+                         ::testing::Values(KeyCase{"Letter", Qt::Key_A, Qt::NoModifier},
+                                           KeyCase{"Escape", Qt::Key_Escape, Qt::NoModifier},
+                                           KeyCase{"Space", Qt::Key_Space, Qt::NoModifier},
+                                           KeyCase{"Tab", Qt::Key_Tab, Qt::NoModifier},
+                                           KeyCase{"Backtab", Qt::Key_Backtab, Qt::ShiftModifier},
+                                           KeyCase{"ShiftAlone", Qt::Key_Shift, Qt::NoModifier},
+                                           KeyCase{"ControlC", Qt::Key_C, Qt::ControlModifier},
+                                           KeyCase{"F1", Qt::Key_F1, Qt::NoModifier}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+struct MouseCase {
+  const char* name;
+  QSize screen;
+  bool armed;
+  QPoint from;
+  QPoint to;  // equal to from: a click without movement
+  bool click;
+  bool closes;
+};
+
+void PrintTo(const MouseCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class QtPresentationMouse : public QtPresentationTest,
+                            public ::testing::WithParamInterface<MouseCase> {};
+
+TEST_P(QtPresentationMouse, OnlyMovementOverTheArmedPictureClosesIt) {
+  const MouseCase& c = GetParam();
+  QtPresentation w;
+  THauptwin saver(w, SettingsFile());
+  Show(w, c.screen);
+  QWindow* window = w.windowHandle();
+  QTest::mouseMove(window, c.from);
+  ASSERT_TRUE(w.isVisible()) << "a move before arming closed it";
+  if (c.armed) Arm(w, saver);
+  if (c.click) {
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, c.to);
+    QTest::mouseClick(window, Qt::RightButton, Qt::NoModifier, c.to);
+  } else {
+    QTest::mouseMove(window, c.to);
+  }
+  EXPECT_EQ(!w.isVisible(), c.closes);
+  if (c.closes) {
+    EXPECT_FALSE(w.findChild<QTimer*>("TimerUhr")->isActive());
+  }
+}
+
+// At 1280 x 1024 the picture is 1280 x 960 with bands of 32 above and below.
+INSTANTIATE_TEST_SUITE_P(
+    QtPresentation, QtPresentationMouse,
+    ::testing::Values(
+        MouseCase{"NotArmed", {800, 600}, false, {100, 100}, {400, 300}, false, false},
+        MouseCase{"Armed", {800, 600}, true, {100, 100}, {400, 300}, false, true},
+        MouseCase{"ArmedOverTheTopBand", {1280, 1024}, true, {10, 5}, {900, 20}, false, false},
+        MouseCase{
+            "ArmedOverTheBottomBand", {1280, 1024}, true, {10, 1000}, {900, 1010}, false, false},
+        MouseCase{"ArmedFromBandIntoPicture", {1280, 1024}, true, {10, 5}, {640, 40}, false, true},
+        MouseCase{
+            "ArmedClicksWithoutMoving", {800, 600}, true, {400, 300}, {400, 300}, true, false}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(QtPresentationTest, ThePointerIsHiddenOverThePictureOnly) {
+  QtPresentation w;
+  THauptwin saver(w, SettingsFile());
+  Show(w, {1280, 1024});
+  const auto shapeAt = [&](QPoint p) {
+    QWidget* under = w.childAt(p);
+    return (under != nullptr ? under : &w)->cursor().shape();
+  };
+  EXPECT_EQ(shapeAt({640, 512}), Qt::BlankCursor);
+  EXPECT_EQ(shapeAt({640, 33}), Qt::BlankCursor);
+  EXPECT_EQ(shapeAt({640, 10}), Qt::ArrowCursor);
+  EXPECT_EQ(shapeAt({640, 1010}), Qt::ArrowCursor);
+}
+
+// The window's paint handler draws into the picture; were the picture's repaint to reach
+// the window, the handler would run again and again on an idle event loop.
+TEST_F(QtPresentationTest, ChangingThePictureDoesNotRepaintTheWindow) {
+  SetClockSource(&AdvancingClock);
+  QtPresentation w;
+  THauptwin saver(w, SettingsFile());
+  Show(w, {1280, 1024});
+  w.findChild<QTimer*>("TimerUhr")->start();
+  QTest::qWait(100);
+
+  EventCounter windowPaints(QEvent::Paint);
+  EventCounter picturePaints(QEvent::Paint);
+  w.installEventFilter(&windowPaints);
+  Bild(w)->installEventFilter(&picturePaints);
+  QTest::qWait(1500);
+  w.removeEventFilter(&windowPaints);
+  Bild(w)->removeEventFilter(&picturePaints);
+
+  EXPECT_LE(windowPaints.count, 2);
+  EXPECT_GE(picturePaints.count, 3) << "the hands did not move, so nothing was tested";
+}
+
+}  // namespace

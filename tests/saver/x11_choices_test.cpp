@@ -1,0 +1,78 @@
+// What the X11 presentation makes of the server's monitors, pixels and key states.
+#include "saver/x11_choices.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <vector>
+
+namespace {
+
+TEST(ChooseMonitors, TheClockGoesOnThePrimaryAndEveryOtherMonitorIsCovered) {
+  const QSize screen(3840, 1200);
+  const struct {
+    const char* name;
+    std::vector<MonitorInfo> monitors;
+    QRect clock;
+    std::vector<QRect> others;
+  } cases[] = {
+      {"no monitors: the whole screen", {}, {0, 0, 3840, 1200}, {}},
+      {"one", {{{0, 0, 1920, 1200}, true}}, {0, 0, 1920, 1200}, {}},
+      {"primary on the right",
+       {{{0, 0, 1920, 1200}, false}, {{1920, 0, 1920, 1080}, true}},
+       {1920, 0, 1920, 1080},
+       {{0, 0, 1920, 1200}}},
+      {"no primary: the one at the origin",
+       {{{1920, 0, 1920, 1200}, false}, {{0, 0, 1920, 1200}, false}},
+       {0, 0, 1920, 1200},
+       {{1920, 0, 1920, 1200}}},
+      {"no primary and none at the origin: the first",
+       {{{100, 0, 800, 600}, false}, {{900, 0, 800, 600}, false}},
+       {100, 0, 800, 600},
+       {{900, 0, 800, 600}}},
+      {"a clone of the primary gets no window",
+       {{{0, 0, 1920, 1200}, true}, {{0, 0, 1920, 1200}, false}, {{1920, 0, 1920, 1200}, false}},
+       {0, 0, 1920, 1200},
+       {{1920, 0, 1920, 1200}}},
+      {"overlapping others: the first covers it",
+       {{{0, 0, 1920, 1200}, true}, {{1920, 0, 1000, 800}, false}, {{2400, 0, 1440, 900}, false}},
+       {0, 0, 1920, 1200},
+       {{1920, 0, 1000, 800}}},
+      {"one screen split in two, its own monitor still listed",
+       {{{0, 0, 3840, 1200}, false}, {{0, 0, 1920, 1200}, true}, {{1920, 0, 1920, 1200}, false}},
+       {0, 0, 1920, 1200},
+       {{1920, 0, 1920, 1200}}},
+      {"split in two, no primary",
+       {{{0, 0, 3840, 1200}, false}, {{0, 0, 1920, 1200}, false}, {{1920, 0, 1920, 1200}, false}},
+       {0, 0, 1920, 1200},
+       {{1920, 0, 1920, 1200}}},
+      {"empty monitors are ignored",
+       {{{0, 0, 0, 0}, true}, {{0, 0, 1920, 1200}, false}},
+       {0, 0, 1920, 1200},
+       {}},
+  };
+  for (const auto& c : cases) {
+    const MonitorChoice choice = ChooseMonitors(c.monitors, screen);
+    EXPECT_EQ(choice.clock, c.clock) << c.name;
+    EXPECT_EQ(choice.others, c.others) << c.name;
+  }
+}
+
+TEST(ChoosePixelLayout, OnlyTrueColourIn32BitsIsDrawn) {
+  const bool lsb = std::endian::native == std::endian::little;
+  EXPECT_EQ(ChoosePixelLayout(32, 0xFF0000, 0xFF00, 0xFF, lsb), PixelLayout::Direct);
+  EXPECT_EQ(ChoosePixelLayout(32, 0xFF0000, 0xFF00, 0xFF, !lsb), PixelLayout::ByteSwapped);
+  EXPECT_EQ(ChoosePixelLayout(16, 0xF800, 0x7E0, 0x1F, lsb), PixelLayout::Unsupported);
+  EXPECT_EQ(ChoosePixelLayout(24, 0xFF0000, 0xFF00, 0xFF, lsb), PixelLayout::Unsupported);
+  EXPECT_EQ(ChoosePixelLayout(32, 0xFF, 0xFF00, 0xFF0000, lsb), PixelLayout::Unsupported);
+}
+
+TEST(ModifiersFromState, ReadsShiftControlAltAndSuper) {
+  EXPECT_EQ(ModifiersFromState(0), Qt::NoModifier);
+  EXPECT_EQ(ModifiersFromState(0x01), Qt::ShiftModifier);
+  EXPECT_EQ(ModifiersFromState(0x02), Qt::NoModifier);  // caps lock is no modifier
+  EXPECT_EQ(ModifiersFromState(0x04 | 0x08), Qt::ControlModifier | Qt::AltModifier);
+  EXPECT_EQ(ModifiersFromState(0x40 | 0x100), Qt::MetaModifier);  // a button held too
+}
+
+}  // namespace
