@@ -67,14 +67,15 @@ class WaylandE2E : public ::testing::Test {
         << "the saver does not cover the output; it said: " << program_.Output().toStdString();
   }
 
-  // The program ended within the time, cleanly, and took its lock file along. Where the
-  // toolkit may stall in its shutdown, the program's own deadline may end it instead: then
+  // The program ended within the time and took its lock file along. The toolkit's Wayland
+  // shutdown now and then stalls (seen after the output came back, and about once in 25
+  // runs of the sanitizer build without that): the program's own deadline then ends it,
   // with status 1 and a line saying so.
-  void ExpectEnded(bool toolkitMayStall = false) {
+  void ExpectEnded() {
     ASSERT_TRUE(program_.WaitForExit(ExitWithinMs)) << "still running";
     EXPECT_FALSE(program_.Crashed());
     const QByteArray output = program_.Output();
-    if (toolkitMayStall && program_.ExitCode() == 1) {
+    if (program_.ExitCode() == 1) {
       EXPECT_TRUE(output.contains("did not let the program end in time")) << output.toStdString();
     } else {
       EXPECT_EQ(program_.ExitCode(), 0) << output.toStdString();
@@ -196,7 +197,7 @@ TEST_P(Ending, EndsItAndRemovesTheLock) {
       program_.Signal(SIGTERM);
       break;
   }
-  ExpectEnded(c.outputReplugged);
+  ExpectEnded();
 }
 
 // A key after the output came back is not among them: weston 10's X11 backend passes no key
@@ -216,7 +217,7 @@ TEST_F(WaylandE2E, ACompositorThatStopsAnsweringDoesNotHoldTheSaver) {
   ASSERT_NO_FATAL_FAILURE(StartSaver());
   weston_.Signal(SIGSTOP);
   program_.Signal(SIGTERM);
-  ExpectEnded(true);
+  ExpectEnded();
   weston_.Signal(SIGCONT);
 }
 
