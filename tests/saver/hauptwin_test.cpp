@@ -15,16 +15,10 @@
 
 #include "saver/layout.h"
 #include "saver/presentation.h"
+#include "tests/saver/saver_fixture.h"
 #include "time/opdate.h"
 
 namespace {
-
-int g_clockSeconds = 0;
-ClockParts FixedClock() {
-  return {static_cast<std::uint16_t>(g_clockSeconds / 3600),
-          static_cast<std::uint16_t>(g_clockSeconds / 60 % 60),
-          static_cast<std::uint16_t>(g_clockSeconds % 60), 0};
-}
 
 class FakePresentation : public Presentation {
  public:
@@ -59,23 +53,8 @@ class FakePresentation : public Presentation {
   int closes = 0;
 };
 
-class HauptwinTest : public ::testing::Test {
+class HauptwinTest : public SaverTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    g_clockSeconds = 30 * 60;
-    SetClockSource(&FixedClock);
-    LocalOffsetHours = 0;
-    UtcOffsetHours = -1;
-  }
-  void TearDown() override {
-    SetClockSource(nullptr);
-    LocalOffsetHours = 0;
-    UtcOffsetHours = -1;
-  }
-
-  std::string SettingsFile() const { return dir_.filePath("dualclock.in1.ini").toStdString(); }
-
   void WriteSettings(const QByteArray& content) {
     QFile file(QString::fromStdString(SettingsFile()));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));

@@ -15,19 +15,9 @@
 #include <string>
 
 #include "saver/image_control.h"
+#include "tests/saver/saver_fixture.h"
 
 namespace {
-
-// Fine detail everywhere, so that any smoothing difference shows.
-QImage PatternPicture() {
-  QImage picture(800, 600, QImage::Format_RGB32);
-  for (int y = 0; y < picture.height(); ++y) {
-    for (int x = 0; x < picture.width(); ++x) {
-      picture.setPixel(x, y, qRgb((x * 7 + y * 3) & 0xFF, (x * y) & 0xFF, ((x ^ y) * 5) & 0xFF));
-    }
-  }
-  return picture;
-}
 
 class PaintRecorder : public QObject {
  public:

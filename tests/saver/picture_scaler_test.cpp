@@ -1,6 +1,7 @@
 // The scaler both presentations share: a part scaled on its own matches the whole, and
 // only what changed is reported.
 #include "saver/picture_scaler.h"
+#include "tests/saver/saver_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,16 +11,6 @@
 #include <vector>
 
 namespace {
-
-QImage PatternPicture() {
-  QImage picture(800, 600, QImage::Format_RGB32);
-  for (int y = 0; y < picture.height(); ++y) {
-    for (int x = 0; x < picture.width(); ++x) {
-      picture.setPixel(x, y, qRgb((x * 7 + y * 3) & 0xFF, (x * y) & 0xFF, ((x ^ y) * 5) & 0xFF));
-    }
-  }
-  return picture;
-}
 
 QImage ScaleWhole(PictureScaler& scaler) {
   QImage out(scaler.TargetSize(), QImage::Format_RGB32);

@@ -16,22 +16,10 @@
 #include "saver/hauptwin.h"
 #include "saver/image_control.h"
 #include "saver/qt_presentation.h"
+#include "tests/saver/saver_fixture.h"
 #include "time/opdate.h"
 
 namespace {
-
-// The clock the window reads; AdvancingClock moves one second per reading, so every
-// tick changes the hands.
-int g_clockSeconds = 0;
-ClockParts FixedClock() {
-  return {static_cast<std::uint16_t>(g_clockSeconds / 3600),
-          static_cast<std::uint16_t>(g_clockSeconds / 60 % 60),
-          static_cast<std::uint16_t>(g_clockSeconds % 60), 0};
-}
-ClockParts AdvancingClock() {
-  g_clockSeconds = (g_clockSeconds + 1) % 86400;
-  return FixedClock();
-}
 
 class EventCounter : public QObject {
  public:
@@ -46,23 +34,8 @@ class EventCounter : public QObject {
   QEvent::Type type_;
 };
 
-class QtPresentationTest : public ::testing::Test {
+class QtPresentationTest : public SaverTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    g_clockSeconds = 30 * 60;
-    SetClockSource(&FixedClock);
-    LocalOffsetHours = 0;
-    UtcOffsetHours = -1;
-  }
-  void TearDown() override {
-    SetClockSource(nullptr);
-    LocalOffsetHours = 0;
-    UtcOffsetHours = -1;
-  }
-
-  std::string SettingsFile() const { return dir_.filePath("dualclock.in1.ini").toStdString(); }
-
   // Shown at the given size, with the timer stopped so that only the test makes ticks.
   void Show(QtPresentation& w, QSize size) {
     w.findChild<QTimer*>("TimerUhr")->stop();
@@ -83,8 +56,6 @@ class QtPresentationTest : public ::testing::Test {
   }
 
   static ImageControl* Bild(QtPresentation& w) { return w.findChild<ImageControl*>("bild"); }
-
-  QTemporaryDir dir_;
 };
 
 TEST_F(QtPresentationTest, TakesThePrimaryScreenWithoutAFrame) {

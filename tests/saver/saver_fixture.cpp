@@ -1,0 +1,42 @@
+#include "tests/saver/saver_fixture.h"
+
+int g_clockSeconds = 0;
+
+ClockParts FixedClock() {
+  return {static_cast<std::uint16_t>(g_clockSeconds / 3600),
+          static_cast<std::uint16_t>(g_clockSeconds / 60 % 60),
+          static_cast<std::uint16_t>(g_clockSeconds % 60), 0};
+}
+
+ClockParts AdvancingClock() {
+  g_clockSeconds = (g_clockSeconds + 1) % 86400;
+  return FixedClock();
+}
+
+QImage PatternPicture() {
+  QImage picture(800, 600, QImage::Format_RGB32);
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) {
+      picture.setPixel(x, y, qRgb((x * 7 + y * 3) & 0xFF, (x * y) & 0xFF, ((x ^ y) * 5) & 0xFF));
+    }
+  }
+  return picture;
+}
+
+void SaverTest::SetUp() {
+  ASSERT_TRUE(dir_.isValid());
+  g_clockSeconds = 30 * 60;
+  SetClockSource(&FixedClock);
+  LocalOffsetHours = 0;
+  UtcOffsetHours = -1;
+}
+
+void SaverTest::TearDown() {
+  SetClockSource(nullptr);
+  LocalOffsetHours = 0;
+  UtcOffsetHours = -1;
+}
+
+std::string SaverTest::SettingsFile() const {
+  return dir_.filePath("dualclock.in1.ini").toStdString();
+}
