@@ -52,4 +52,8 @@ bool AllBlack(const QImage& shot, const QRect& area) {
   return inside == area && xharness::CountColour(shot, area, Black) == area.width() * area.height();
 }
 
+bool RowHasPicture(const QImage& shot, int y) {
+  return !AllBlack(shot, QRect(0, y, shot.width(), 1));
+}
+
 }  // namespace clockcheck

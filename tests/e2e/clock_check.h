@@ -43,4 +43,7 @@ std::string Describe(const std::vector<HandPoint>& points);
 // Every pixel of `area` is black.
 bool AllBlack(const QImage& shot, const QRect& area);
 
+// Some pixel of row y is not black: the picture reaches that row.
+bool RowHasPicture(const QImage& shot, int y);
+
 }  // namespace clockcheck

@@ -87,18 +87,13 @@ TEST_F(SaverE2E, BandsAboveAndBelowThePictureAreBlack) {
     }
     return true;
   };
-  const auto rowHasPicture = [](const QImage& shot, int y) {
-    for (int x = 0; x < shot.width(); ++x) {
-      if ((shot.pixel(x, y) & 0xFFFFFF) != (Black & 0xFFFFFF)) return true;
-    }
-    return false;
-  };
   // Drawn once the picture's own top and bottom rows show.
-  const QImage shot = xharness::ScreenshotWhere(
-      x_, [&](const QImage& s) { return rowHasPicture(s, 32) && rowHasPicture(s, 991); });
+  const QImage shot = xharness::ScreenshotWhere(x_, [&](const QImage& s) {
+    return clockcheck::RowHasPicture(s, 32) && clockcheck::RowHasPicture(s, 991);
+  });
   ASSERT_EQ(shot.size(), QSize(1280, 1024));
-  EXPECT_TRUE(rowHasPicture(shot, 32)) << "the picture does not start at row 32";
-  EXPECT_TRUE(rowHasPicture(shot, 991)) << "the picture does not end at row 991";
+  EXPECT_TRUE(clockcheck::RowHasPicture(shot, 32)) << "the picture does not start at row 32";
+  EXPECT_TRUE(clockcheck::RowHasPicture(shot, 991)) << "the picture does not end at row 991";
   EXPECT_TRUE(rowsBlack(shot, 0, 32)) << "the top band is not black";
   EXPECT_TRUE(rowsBlack(shot, 992, 1024)) << "the bottom band is not black";
 }

@@ -10,6 +10,7 @@
 #include <ostream>
 #include <vector>
 
+#include "tests/e2e/clock_check.h"
 #include "tests/e2e/weston.h"
 #include "tests/support/xharness.h"
 
@@ -102,17 +103,12 @@ TEST_F(WaylandE2E, FullScreenWithThePictureBetweenBlackBands) {
     }
     return lit <= 32 * 32;
   };
-  const auto rowHasPicture = [](const QImage& shot, int y) {
-    for (int x = 0; x < shot.width(); ++x) {
-      if (!Same(shot.pixel(x, y), Black)) return true;
-    }
-    return false;
-  };
-  const QImage shot = xharness::ScreenshotWhere(
-      x_, [&](const QImage& s) { return rowHasPicture(s, 32) && rowHasPicture(s, 991); });
+  const QImage shot = xharness::ScreenshotWhere(x_, [&](const QImage& s) {
+    return clockcheck::RowHasPicture(s, 32) && clockcheck::RowHasPicture(s, 991);
+  });
   ASSERT_EQ(shot.size(), QSize(1280, 1024));
-  EXPECT_TRUE(rowHasPicture(shot, 32)) << "the picture does not start at row 32";
-  EXPECT_TRUE(rowHasPicture(shot, 991)) << "the picture does not end at row 991";
+  EXPECT_TRUE(clockcheck::RowHasPicture(shot, 32)) << "the picture does not start at row 32";
+  EXPECT_TRUE(clockcheck::RowHasPicture(shot, 991)) << "the picture does not end at row 991";
   EXPECT_TRUE(rowsBlack(shot, 0, 32)) << "the top band is not black";
   EXPECT_TRUE(rowsBlack(shot, 992, 1024)) << "the bottom band is not black";
 }
