@@ -128,11 +128,17 @@ QRegion ClockPicture::DrawFace(Face face, TDaySeconds faceTime) {
   // Only where the old hands lay differs from the artwork: the square is the artwork again
   // without copying it whole, which a tick would spend most of its time on.
   const QImage& background = FaceBackground_[face];
+  // Fetched once: each non-const scan line access checks whether the image must detach.
+  QRgb* const pixels = reinterpret_cast<QRgb*>(picture_.bits());
+  const auto stride = static_cast<std::size_t>(picture_.bytesPerLine()) / sizeof(QRgb);
+  const auto at = [&](int x, int y) {
+    return pixels + static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x);
+  };
   for (const QRect& ink : inked_[face] & square) {
     const std::size_t bytes = static_cast<std::size_t>(ink.width()) * sizeof(QRgb);
     for (int y = ink.top(); y <= ink.bottom(); ++y) {
       std::memcpy(
-          picture_.scanLine(y) + ink.left() * sizeof(QRgb),
+          at(ink.left(), y),
           background.constScanLine(y - square.top()) + (ink.left() - square.left()) * sizeof(QRgb),
           bytes);
     }
@@ -164,9 +170,7 @@ QRegion ClockPicture::DrawFace(Face face, TDaySeconds faceTime) {
     });
   }
   for (const HandStamp* stamp : {&second, static_cast<const HandStamp*>(&upper.stamp)}) {
-    for (const auto& [at, colour] : stamp->pixels) {
-      reinterpret_cast<QRgb*>(picture_.scanLine(at.y()))[at.x()] = colour;
-    }
+    for (const auto& [point, colour] : stamp->pixels) *at(point.x(), point.y()) = colour;
   }
   const QRegion inked = second.inked + upper.stamp.inked;
 

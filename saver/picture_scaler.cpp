@@ -112,6 +112,9 @@ QRegion PictureScaler::ActuallyChanged(const QRegion& pictureRegion) {
       continue;
     }
     QImage& before = part->pixels;
+    // Fetched once: each non-const scan line access checks whether the copy must detach.
+    uchar* const beforeBits = before.bits();
+    const auto beforeStride = static_cast<std::size_t>(before.bytesPerLine());
     const QPoint offset = r.topLeft() - part->rect.topLeft();
     const std::size_t rowBytes = static_cast<std::size_t>(r.width()) * bytesPerPixel;
     const int blockColumns = (r.width() + kBlock - 1) / kBlock;
@@ -122,7 +125,8 @@ QRegion PictureScaler::ActuallyChanged(const QRegion& pictureRegion) {
       bool any = false;
       for (int y = by; y < std::min(by + kBlock, r.height()); ++y) {
         const uchar* now = picture.constScanLine(r.top() + y) + r.left() * bytesPerPixel;
-        uchar* was = before.scanLine(offset.y() + y) + offset.x() * bytesPerPixel;
+        uchar* was = beforeBits + static_cast<std::size_t>(offset.y() + y) * beforeStride +
+                     offset.x() * bytesPerPixel;
         if (std::memcmp(now, was, rowBytes) == 0) continue;  // most rows of a face
         for (int column = 0; column < blockColumns; ++column) {
           const std::size_t from = static_cast<std::size_t>(column) * kBlock * bytesPerPixel;
