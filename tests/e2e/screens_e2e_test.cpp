@@ -152,6 +152,9 @@ struct DensityCase {
   const char* resources;  // merged with xrdb before the saver starts, or null
 };
 
+// Both faces lie in here at 1920 x 1440.
+constexpr QRect FacesAtDensity(940, 940, 960, 480);
+
 // The saver's screenshot at 1920 x 1440 (the picture 2.4 times its size), once it shows.
 QImage ShotAtDensity(const DensityCase& c, QString* error) {
   XServer x;
@@ -178,18 +181,21 @@ QImage ShotAtDensity(const DensityCase& c, QString* error) {
     *error = "no saver window: " + QString::fromLocal8Bit(saver.Output());
     return {};
   }
-  // The LOCAL face's minute hand (default offsets: 00:30, pointing down), at 2.4 times.
+  // The LOCAL face's minute hand (default offsets: 00:30, pointing down), at 2.4 times, and
+  // the whole picture around the faces: a slow build may put a tick's faces on the screen
+  // before the first full picture, which would leave the rest of the crop black.
   const QPoint minuteHand(qRound(488 * 2.4), qRound((487 + 36) * 2.4));
   return xharness::ScreenshotWhere(x, [&](const QImage& s) {
-    return xharness::ColourNear(s, minuteHand, clockcheck::Yellow, 3);
+    return xharness::ColourNear(s, minuteHand, clockcheck::Yellow, 3) &&
+           xharness::CountColour(s, FacesAtDensity, clockcheck::Black) <
+               FacesAtDensity.width() * FacesAtDensity.height() / 100;
   });
 }
 
 // With a scale factor of 2, as a user with a high-density screen sets it, the faces are
 // as sharp as at factor 1: drawn at the screen's own pixels, not enlarged a second time.
 TEST(HighDensity, FacesAsSharpAsAtScaleOne) {
-  // Both faces lie in here.
-  const QRect faces(940, 940, 960, 480);
+  const QRect faces = FacesAtDensity;
   QString error;
   const QImage reference = ShotAtDensity({"Scale1", nullptr, nullptr}, &error);
   ASSERT_FALSE(reference.isNull()) << error.toStdString();
