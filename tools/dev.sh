@@ -25,6 +25,7 @@ test_packages=(
   googletest libgtest-dev libbenchmark-dev clang-format clang libclang-rt-dev dpkg-dev
   xvfb xauth xdotool faketime x11-apps x11-utils imagemagick util-linux
   weston xautolock x11-xserver-utils lintian openbox tint2 xscreensaver libxcb-xfixes0-dev
+  g++-mingw-w64-x86-64-posix wine wine64
 )
 source tools/packages.sh
 if [ "$mode" = run ]; then
@@ -57,6 +58,11 @@ fi
 
 echo "== Tests: unit, widget, process and end-to-end (Xvfb)"
 ctest --preset release
+
+echo "== The Windows build (MinGW-w64), its tests under wine"
+cmake --preset windows -DDUALCLOCK_BUILD_TESTS=ON
+cmake --build --preset windows --parallel "$(nproc)"
+ctest --preset windows
 
 echo "== The Debian package, checked by lintian (errors and warnings fail)"
 rm -rf build/package
