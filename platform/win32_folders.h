@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+// True when this process can create a file in folder, found out by creating one: the
+// folder's access rules, its read-only attribute and the drive's all count, as they would
+// for the program's own files.
+bool FolderIsWritable(const std::string& folder);
+
+// The user's roaming application data folder (%APPDATA%) with "\dualclock" added; empty
+// when the system names none.
+std::string UserDataFolder();
+
+// Creates folder and its parents as needed; false, with the system's reason, when that fails.
+bool MakeFolders(const std::string& folder, std::string* reason);
