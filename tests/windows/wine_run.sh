@@ -8,8 +8,10 @@ shift
 export WINEPREFIX="$prefix" WINEDEBUG=-all
 # No Gecko or Mono: wineboot would otherwise offer to fetch them.
 export WINEDLLOVERRIDES="mscoree,mshtml="
-# The tests are console programs; wine needs no display for them.
+# The unit tests are console programs, which need no display; an end-to-end test names the
+# X server it started in WINE_RUN_DISPLAY.
 unset DISPLAY WAYLAND_DISPLAY
+if [ -n "${WINE_RUN_DISPLAY:-}" ]; then export DISPLAY="$WINE_RUN_DISPLAY"; fi
 if [ ! -f "$prefix/system.reg" ]; then
   mkdir -p "$(dirname "$prefix")"
   # Tests start in parallel: one makes the prefix, the others wait for it.

@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# The Windows program's settings dialog under wine on a virtual X server with a window
+# manager, driven by xdotool as a person would: typing and Enter save the Windows-1252 bytes
+# with CR LF in a folder named with an umlaut; Escape saves nothing; a failed save shows a
+# message and the dialog stays open.
+# dialog_e2e.sh WINE_RUN PREFIX SCR SHOTS
+set -euo pipefail
+wine_run=$1 prefix=$2 scr=$3 shots=$4
+title=Bildschirmschoner-Einstellungen
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  sleep 0.3
+  for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null || true; done
+  # This test runs alone: the prefix's server and what it started are all ours.
+  WINEPREFIX=$prefix timeout 20 wineserver -k 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# A server left from the console tests knows no display.
+WINEPREFIX=$prefix timeout 20 wineserver -k 2>/dev/null || true
+
+Xvfb -screen 0 800x600x24 -noreset -nolisten tcp -displayfd 3 3>"$work/display" \
+  2>"$work/xvfb.log" &
+pids+=($!)
+for _ in $(seq 100); do
+  if grep -q . "$work/display"; then break; fi
+  sleep 0.1
+done
+display=:$(head -n1 "$work/display")
+[[ $display != : ]] || fail "Xvfb did not start"
+export DISPLAY=$display
+XDG_CONFIG_HOME=$work XDG_CACHE_HOME=$work openbox --sm-disable >"$work/openbox.log" 2>&1 &
+pids+=($!)
+
+folder="$work/Zeitüberblick"
+mkdir -p "$folder"
+cp "$scr" "$folder/dualclock.scr"
+settings="$folder/dualclock.in1.ini"
+mkdir -p "$shots"
+
+# Starts the dialog; sets dialog_pid and window.
+start_dialog() {
+  WINE_RUN_DISPLAY=$display "$wine_run" "$prefix" "$folder/dualclock.scr" /c \
+    >>"$work/wine.log" 2>&1 &
+  dialog_pid=$!
+  pids+=("$dialog_pid")
+  window=$(timeout 60 xdotool search --sync --onlyvisible --name "^$title\$" | head -n1) ||
+    fail "no dialog window"
+  xdotool windowactivate --sync "$window"
+  sleep 0.5
+}
+# Waits for the dialog's process to end; its status in status.
+wait_exit() {
+  for _ in $(seq 200); do
+    kill -0 "$dialog_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$dialog_pid" 2>/dev/null && fail "the dialog did not end: $1"
+  status=0
+  wait "$dialog_pid" || status=$?
+}
+bytes() { od -An -c "$1" | tr -s ' '; }
+
+# Typing and Enter: the caption replaced, the offset longer than two characters left
+# alone and kept whole, the other one typed past its limit.
+printf 'OLD\r\n123\r\n-1\r\n' >"$settings"
+start_dialog
+xdotool type --delay 60 'DL1äß'
+xdotool key Tab Tab
+xdotool type --delay 60 '123'
+sleep 0.5
+import -window root "$shots/typed.png"
+xdotool key Return
+wait_exit "Enter"
+((status == 0)) || fail "status $status after Enter"
+printf 'DL1\xe4\xdf\r\n123\r\n12\r\n' >"$work/expected"
+cmp -s "$settings" "$work/expected" ||
+  fail "saved $(bytes "$settings"), expected $(bytes "$work/expected")"
+[[ ! -e "$folder/dualclock.in1" ]] || fail "the lock file is left"
+
+# Escape saves nothing.
+start_dialog
+xdotool type --delay 60 'XYZ'
+xdotool key Escape
+wait_exit "Escape"
+cmp -s "$settings" "$work/expected" || fail "Escape changed the file: $(bytes "$settings")"
+
+# A folder in the file's place: the save fails, a message says so, the dialog stays.
+rm "$settings"
+mkdir "$settings"
+start_dialog
+xdotool key Return
+for _ in $(seq 100); do
+  count=$(xdotool search --onlyvisible --name "^$title\$" | wc -l)
+  ((count >= 2)) && break
+  sleep 0.1
+done
+((count >= 2)) || fail "no message after a failed save"
+sleep 0.5
+import -window root "$shots/failed.png"
+xdotool key Return
+sleep 1
+kill -0 "$dialog_pid" 2>/dev/null || fail "the dialog closed after a failed save"
+xdotool search --onlyvisible --name "^$title\$" >/dev/null || fail "the dialog is gone"
+xdotool key Escape
+wait_exit "Escape after the message"
+[[ -d "$settings" ]] || fail "the folder in the file's place was replaced"
+
+echo "dialog end-to-end: 3 passed, 0 failed"
