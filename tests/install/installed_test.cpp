@@ -181,6 +181,10 @@ TEST_F(Installed, TheDebianPackageInstallsAProgramAnOrdinaryUserCanRun) {
   // Where xscreensaver looks for its display modes and their descriptions.
   EXPECT_EQ(QFileInfo(root + "/usr/libexec/xscreensaver/dualclock").canonicalFilePath(),
             QFileInfo(root + "/usr/bin/dualclock").canonicalFilePath());
+  // The README the man page sends its reader to, and the command that names the display
+  // mode in the user's ~/.xscreensaver.
+  EXPECT_TRUE(QFileInfo(root + "/usr/share/doc/dualclock/README.md.gz").isFile());
+  EXPECT_TRUE(QFileInfo(root + "/usr/share/dualclock/add-to-xscreensaver").isExecutable());
   QFile description(root + "/usr/share/xscreensaver/config/dualclock.xml");
   ASSERT_TRUE(description.open(QIODevice::ReadOnly));
   const QByteArray xml = description.readAll();
