@@ -59,9 +59,13 @@ echo "== Tests: unit, widget, process and end-to-end (Xvfb)"
 ctest --preset release
 
 echo "== The Debian package, checked by lintian (errors and warnings fail)"
-rm -rf build/package
+rm -rf build/package build/package-again
 cpack -G DEB --config build/CPackConfig.cmake -B build/package
 lintian --fail-on error,warning --info build/package/*.deb
+echo "== A second build of the same tree gives the same package, byte for byte"
+sleep 1 # a time stamp taken from the clock would differ
+cpack -G DEB --config build/CPackConfig.cmake -B build/package-again
+cmp build/package/*.deb build/package-again/*.deb
 
 echo "== The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset asan
