@@ -12,12 +12,12 @@
 #include <QThread>
 
 #include "tests/e2e/clock_check.h"
+#include "tests/support/saver_fixture.h"
 #include "tests/support/xharness.h"
 
 namespace {
 
 using xharness::Child;
-using xharness::XServer;
 
 // Runs one of xscreensaver's commands as the user it runs as; what it printed, or null
 // when it failed or took too long.
@@ -83,29 +83,25 @@ void PrintTo(const XScreensaverCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class XScreensaver : public ::testing::TestWithParam<XScreensaverCase> {};
+class XScreensaver : public xharness::SaverFixture,
+                     public ::testing::WithParamInterface<XScreensaverCase> {};
 
 TEST_P(XScreensaver, ShowsTheClockOnEveryMonitorAndAKeyEndsIt) {
   const int monitors = GetParam().monitors;
-  const QProcessEnvironment frozen = xharness::FrozenClock(clockcheck::FrozenMoment);
-  ASSERT_FALSE(frozen.isEmpty()) << "libfaketime is missing";
   xharness::OrdinaryUser user;
   QString error;
   ASSERT_TRUE(xharness::FindOrdinaryUser(&user, &error)) << error.toStdString();
 
-  XServer x;
-  ASSERT_TRUE(x.Start({800 * monitors, 600}, &error)) << error.toStdString();
+  StartServer({800 * monitors, 600});
+  FreezeClock(clockcheck::FrozenMoment, clockcheck::FrozenSettings);
   if (monitors > 1) {
     std::vector<xharness::Monitor> layout;
     for (int i = 0; i < monitors; ++i) layout.push_back({QRect(800 * i, 0, 800, 600), i == 0});
-    ASSERT_TRUE(xharness::SetMonitors(x, layout, &error)) << error.toStdString();
+    ASSERT_TRUE(xharness::SetMonitors(x_, layout, &error)) << error.toStdString();
   }
-  ASSERT_TRUE(xharness::PaintRoot(x, "#3060a0"));
+  ASSERT_TRUE(xharness::PaintRoot(x_, "#3060a0"));
 
-  xharness::ProgramCopy copy(DUALCLOCK_EXE);
-  ASSERT_TRUE(copy.ok());
-  ASSERT_TRUE(copy.WriteSettings(clockcheck::FrozenSettings));
-  const QString script = copy.Dir() + "/add-to-xscreensaver";
+  const QString script = copy_.Dir() + "/add-to-xscreensaver";
   ASSERT_TRUE(QFile::copy(DUALCLOCK_SOURCE_DIR "/docs/add-to-xscreensaver", script));
   QTemporaryDir home;
   ASSERT_TRUE(home.isValid());
@@ -114,11 +110,11 @@ TEST_P(XScreensaver, ShowsTheClockOnEveryMonitorAndAKeyEndsIt) {
     ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
     settings.write(EarlierSettings);
   }
-  ASSERT_TRUE(xharness::HandOver(copy.Dir(), user));
+  ASSERT_TRUE(xharness::HandOver(copy_.Dir(), user));
   ASSERT_TRUE(xharness::HandOver(home.path(), user));
   const QString log = home.filePath("xscreensaver.log");
 
-  QProcessEnvironment environment = x.Environment();
+  QProcessEnvironment environment = x_.Environment();
   environment.insert("HOME", home.path());
   for (const char* name : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
     environment.remove(name);
@@ -126,7 +122,7 @@ TEST_P(XScreensaver, ShowsTheClockOnEveryMonitorAndAKeyEndsIt) {
   {
     Child add;
     if (user.switchNeeded) add.RunAs(user.uid, user.gid);
-    ASSERT_TRUE(add.Start("sh", {script, DisplayMode(copy.Executable(), frozen)}, environment));
+    ASSERT_TRUE(add.Start("sh", {script, DisplayMode(copy_.Executable(), Frozen())}, environment));
     ASSERT_TRUE(add.WaitForExit(10000));
     const QByteArray said = add.Output();
     ASSERT_EQ(add.ExitCode(), 0) << said.toStdString();
@@ -140,7 +136,7 @@ TEST_P(XScreensaver, ShowsTheClockOnEveryMonitorAndAKeyEndsIt) {
   struct Reaper {
     QString executable;
     ~Reaper() { xharness::KillAll(xharness::ProcessesRunning(executable)); }
-  } reaper{copy.Executable()};
+  } reaper{copy_.Executable()};
 
   QDeadlineTimer ready(15000);
   while (Command(user, environment, {"-time"}).isNull() && !ready.hasExpired()) {
@@ -156,16 +152,16 @@ TEST_P(XScreensaver, ShowsTheClockOnEveryMonitorAndAKeyEndsIt) {
     hands.insert(hands.end(), more.begin(), more.end());
   }
   const QImage shot = xharness::ScreenshotWhere(
-      x, [&](const QImage& s) { return clockcheck::Missing(s, hands).empty(); }, 20000);
+      x_, [&](const QImage& s) { return clockcheck::Missing(s, hands).empty(); }, 20000);
   EXPECT_TRUE(clockcheck::Missing(shot, hands).empty())
       << "hands missing: " << clockcheck::Describe(clockcheck::Missing(shot, hands));
   if (HasFailure()) shot.save(QDir::temp().filePath(QString("xscreensaver_%1.png").arg(monitors)));
 
   // One instance per monitor, and they keep running: an early exit is a crash to it.
   QThread::msleep(2000);
-  EXPECT_EQ(xharness::ProcessesRunning(copy.Executable()).size(), static_cast<size_t>(monitors));
+  EXPECT_EQ(xharness::ProcessesRunning(copy_.Executable()).size(), static_cast<size_t>(monitors));
 
-  ASSERT_TRUE(xharness::Key(x, "a"));
+  ASSERT_TRUE(xharness::Key(x_, "a"));
   QDeadlineTimer deactivated(10000);
   QByteArray state;
   do {
@@ -176,10 +172,10 @@ TEST_P(XScreensaver, ShowsTheClockOnEveryMonitorAndAKeyEndsIt) {
   EXPECT_TRUE(state.contains("non-blanked")) << "a key did not end it: " << state.toStdString();
 
   QDeadlineTimer gone(5000);
-  while (!xharness::ProcessesRunning(copy.Executable()).empty() && !gone.hasExpired()) {
+  while (!xharness::ProcessesRunning(copy_.Executable()).empty() && !gone.hasExpired()) {
     QThread::msleep(100);
   }
-  EXPECT_TRUE(xharness::ProcessesRunning(copy.Executable()).empty())
+  EXPECT_TRUE(xharness::ProcessesRunning(copy_.Executable()).empty())
       << "the saver outlived the deactivation";
 
   QFile logFile(log);

@@ -39,6 +39,8 @@ class SaverFixture : public ::testing::Test {
   // From here on the copy holds `settings` and the programs this fixture starts see the
   // clock stand at `moment` (libfaketime).
   void FreezeClock(const char* moment, const QByteArray& settings);
+  // The variables that freeze it, for a program another one starts.
+  const QProcessEnvironment& Frozen() const { return frozen_; }
 
   // Runs the copy and waits until its window is on the screen.
   void StartSaver(const QStringList& arguments = {"/S"}, const QProcessEnvironment& extra = {});
