@@ -11,7 +11,6 @@
 #include "dialog/typing_limit.h"
 #include "platform/ansi.h"
 #include "settings/settings_file.h"
-#include "time/opdate.h"
 #include "ui_screenconfig.h"
 
 Tscreenconfig::Tscreenconfig(std::string settingsFile, QWidget* parent)
@@ -32,11 +31,10 @@ Tscreenconfig::~Tscreenconfig() = default;
 
 void Tscreenconfig::FormCreate() {
   const SettingsRecord settings = ReadSettingsFile(settingsFile_);
-  LocalOffsetHours = OffsetHours(settings.localText).value_or(LocalOffsetHours);
-  UtcOffsetHours = OffsetHours(settings.utcText).value_or(UtcOffsetHours);
+  const FaceOffsets offsets = OffsetsOf(settings);
   ui_->ename->setText(AnsiToText(settings.caption.value_or(std::string(DefaultCaption))));
-  ui_->eLocal->setText(QString::number(LocalOffsetHours));
-  ui_->eUTC->setText(QString::number(UtcOffsetHours));
+  ui_->eLocal->setText(QString::number(offsets.LocalOffsetHours));
+  ui_->eUTC->setText(QString::number(offsets.UtcOffsetHours));
 
   // After the fields are filled, so that a longer offset from the file stays whole.
   for (QLineEdit* edit : {ui_->ename, ui_->eLocal, ui_->eUTC}) {

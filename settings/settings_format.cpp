@@ -68,3 +68,10 @@ std::optional<std::int32_t> OffsetHours(const std::optional<std::string>& line) 
   if (!line || line->empty()) return std::nullopt;
   return ConvertOffset(*line);
 }
+
+FaceOffsets OffsetsOf(const SettingsRecord& record) {
+  FaceOffsets offsets;
+  offsets.LocalOffsetHours = OffsetHours(record.localText).value_or(offsets.LocalOffsetHours);
+  offsets.UtcOffsetHours = OffsetHours(record.utcText).value_or(offsets.UtcOffsetHours);
+  return offsets;
+}

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "time/opdate.h"
+
 // The three-line settings file as a value. Texts are Windows-1252 bytes, kept byte for byte.
 
 inline constexpr std::string_view DefaultCaption = "QX0RZV";
@@ -32,3 +34,6 @@ std::int32_t ConvertOffset(std::string_view text);
 // The hour offset a line sets: none when the line is absent or empty, which leaves the
 // offset as it was.
 std::optional<std::int32_t> OffsetHours(const std::optional<std::string>& line);
+
+// The offsets the file's lines set, each starting from its initial value.
+FaceOffsets OffsetsOf(const SettingsRecord& record);

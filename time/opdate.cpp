@@ -3,9 +3,6 @@
 #include <chrono>
 #include <ctime>
 
-std::int32_t LocalOffsetHours = 0;
-std::int32_t UtcOffsetHours = -1;
-
 namespace {
 ClockSource g_clockSource = &SystemClockParts;
 }
@@ -30,20 +27,14 @@ void SetClockSource(ClockSource source) {
   g_clockSource = source != nullptr ? source : &SystemClockParts;
 }
 
-void ReadClockParts(std::uint16_t& hour, std::uint16_t& minute, std::uint16_t& second,
-                    std::uint16_t& millisecond) {
-  const ClockParts parts = g_clockSource();
-  hour = parts.hour;
-  minute = parts.minute;
-  second = parts.second;
-  millisecond = parts.millisecond;
+ClockParts ReadClock() {
+  return g_clockSource();
 }
 
-TDaySeconds ClockSecondsNow() {
-  std::uint16_t hour = 0, minute = 0, second = 0, millisecond = 0;
-  ReadClockParts(hour, minute, second, millisecond);
-  return PackDaySeconds(static_cast<std::uint8_t>(hour), static_cast<std::uint8_t>(minute),
-                        static_cast<std::uint8_t>(second));
+TDaySeconds ClockSeconds(const ClockParts& reading) {
+  return PackDaySeconds(static_cast<std::uint8_t>(reading.hour),
+                        static_cast<std::uint8_t>(reading.minute),
+                        static_cast<std::uint8_t>(reading.second));
 }
 
 TDaySeconds PackDaySeconds(std::uint8_t hours, std::uint8_t minutes, std::uint8_t seconds) {
@@ -70,8 +61,8 @@ TDaySeconds SubtractFromDaySeconds(TDaySeconds t, std::uint8_t hours, std::uint8
   return r < 0 ? r + SecondsPerDay : r;
 }
 
-TDaySeconds ZoneTime(std::int32_t offsetHours) {
-  const TDaySeconds clock = ClockSecondsNow();
+TDaySeconds ZoneTime(const ClockParts& reading, std::int32_t offsetHours) {
+  const TDaySeconds clock = ClockSeconds(reading);
   // Only the low 8 bits of the offset count; the 32-bit value itself is never negated,
   // so the most negative offset cannot overflow.
   const auto low = static_cast<std::uint8_t>(static_cast<std::uint32_t>(offsetHours) & 0xFFu);
@@ -80,9 +71,9 @@ TDaySeconds ZoneTime(std::int32_t offsetHours) {
   return SubtractFromDaySeconds(clock, back, 0, 0);
 }
 
-TDaySeconds LocalFaceTime() {
-  return ZoneTime(LocalOffsetHours);
+TDaySeconds LocalFaceTime(const ClockParts& reading, const FaceOffsets& offsets) {
+  return ZoneTime(reading, offsets.LocalOffsetHours);
 }
-TDaySeconds UtcFaceTime() {
-  return ZoneTime(UtcOffsetHours);
+TDaySeconds UtcFaceTime(const ClockParts& reading, const FaceOffsets& offsets) {
+  return ZoneTime(reading, offsets.UtcOffsetHours);
 }

@@ -10,9 +10,13 @@ inline constexpr TDaySeconds SecondsPerDay = 86400;
 inline constexpr TDaySeconds SecondsPerHour = 3600;
 inline constexpr TDaySeconds SecondsPerMinute = 60;
 
-// Written only by the settings loader.
-extern std::int32_t LocalOffsetHours;  // left face, initially 0
-extern std::int32_t UtcOffsetHours;    // right face, initially -1
+// The hour offsets of the two faces, as the settings give them.
+struct FaceOffsets {
+  std::int32_t LocalOffsetHours = 0;  // left face
+  std::int32_t UtcOffsetHours = -1;   // right face
+
+  bool operator==(const FaceOffsets&) const = default;
+};
 
 struct ClockParts {
   std::uint16_t hour = 0;
@@ -26,9 +30,9 @@ using ClockSource = ClockParts (*)();
 ClockParts SystemClockParts();
 void SetClockSource(ClockSource source);  // nullptr restores the system clock
 
-void ReadClockParts(std::uint16_t& hour, std::uint16_t& minute, std::uint16_t& second,
-                    std::uint16_t& millisecond);
-TDaySeconds ClockSecondsNow();
+// One reading of the clock; a tick takes one for both faces, so they agree on the second.
+ClockParts ReadClock();
+TDaySeconds ClockSeconds(const ClockParts& reading);
 
 TDaySeconds PackDaySeconds(std::uint8_t hours, std::uint8_t minutes, std::uint8_t seconds);
 void UnpackDaySeconds(TDaySeconds t, std::uint8_t& hours, std::uint8_t& minutes,
@@ -38,7 +42,7 @@ TDaySeconds AddToDaySeconds(TDaySeconds t, std::uint8_t hours, std::uint8_t minu
 TDaySeconds SubtractFromDaySeconds(TDaySeconds t, std::uint8_t hours, std::uint8_t minutes,
                                    std::uint8_t seconds);
 
-// The clock shifted by an hour offset, as a face shows it; reads the clock afresh.
-TDaySeconds ZoneTime(std::int32_t offsetHours);
-TDaySeconds LocalFaceTime();
-TDaySeconds UtcFaceTime();
+// A clock reading shifted by an hour offset, as a face shows it.
+TDaySeconds ZoneTime(const ClockParts& reading, std::int32_t offsetHours);
+TDaySeconds LocalFaceTime(const ClockParts& reading, const FaceOffsets& offsets);
+TDaySeconds UtcFaceTime(const ClockParts& reading, const FaceOffsets& offsets);

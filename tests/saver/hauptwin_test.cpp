@@ -13,8 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "saver/clock_picture.h"
 #include "saver/layout.h"
 #include "saver/presentation.h"
+#include "settings/settings_file.h"
 #include "tests/saver/saver_fixture.h"
 #include "time/opdate.h"
 
@@ -83,13 +85,13 @@ void PrintTo(const SettingsCase& c, std::ostream* os) {
 
 class HauptwinSettings : public HauptwinTest, public ::testing::WithParamInterface<SettingsCase> {};
 
-TEST_P(HauptwinSettings, CreationLoadsTheCaptionAndOffsets) {
+TEST_P(HauptwinSettings, CreationTakesTheCaptionAndOffsetsFromTheFile) {
   const SettingsCase& c = GetParam();
   if (c.file) WriteSettings(*c.file);
-  THauptwin w(screen_, SettingsFile());
+  THauptwin w(screen_, ReadSettingsFile(SettingsFile()));
   EXPECT_EQ(w.CaptionText(), c.caption);
-  EXPECT_EQ(LocalOffsetHours, c.localOffset);
-  EXPECT_EQ(UtcOffsetHours, c.utcOffset);
+  EXPECT_EQ(w.Offsets().LocalOffsetHours, c.localOffset);
+  EXPECT_EQ(w.Offsets().UtcOffsetHours, c.utcOffset);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -103,12 +105,13 @@ INSTANTIATE_TEST_SUITE_P(
                                    "K\xC4"
                                    "0X",
                                    0, -1},
-                      SettingsCase{"EmptyFile", QByteArray(), "QX0RZV", 0, -1}),
+                      SettingsCase{"EmptyFile", QByteArray(), "QX0RZV", 0, -1},
+                      SettingsCase{"EmptyOffsetLines", QByteArray("A\r\n\r\n\r\n"), "A", 0, -1}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(HauptwinTest, CreationHandsOverThePictureAndStartsThe300msTimer) {
   {
-    THauptwin w(screen_, SettingsFile());
+    THauptwin w(screen_, SettingsRecord{});
     EXPECT_EQ(screen_.events, &w);
     ASSERT_NE(screen_.picture, nullptr);
     EXPECT_EQ(screen_.picture->size(), QSize(800, 600));
@@ -124,7 +127,7 @@ TEST_F(HauptwinTest, CreationHandsOverThePictureAndStartsThe300msTimer) {
 
 // Show and paint events tick exactly like the timer; the count stops at five.
 TEST_F(HauptwinTest, ShowAndPaintTickAndTheCountStopsAtFive) {
-  THauptwin w(screen_, SettingsFile());
+  THauptwin w(screen_, SettingsRecord{});
   w.FormShow();
   EXPECT_EQ(w.TickCount(), 1);
   w.FormPaint();
@@ -150,7 +153,7 @@ TEST_F(HauptwinTest, ResizePlacesThePictureForTheScreensPixels) {
   for (const auto& c : cases) {
     FakePresentation screen;
     screen.screen = c.screen;
-    THauptwin w(screen, SettingsFile());
+    THauptwin w(screen, SettingsRecord{});
     screen.Show();
     ASSERT_TRUE(screen.place.has_value());
     EXPECT_EQ(screen.place->left, c.place.left) << c.screen.width();
@@ -164,7 +167,7 @@ TEST_F(HauptwinTest, ResizePlacesThePictureForTheScreensPixels) {
 // The first tick after the layout shows the faces and the caption; a tick at the same
 // time shows nothing new; a second later only the faces change.
 TEST_F(HauptwinTest, TicksShowWhatChanged) {
-  THauptwin w(screen_, SettingsFile());
+  THauptwin w(screen_, SettingsRecord{});
   screen_.Show();
   ASSERT_EQ(screen_.shown.size(), 1u);
   const QRect first = screen_.shown[0].boundingRect();
@@ -184,16 +187,33 @@ TEST_F(HauptwinTest, TicksShowWhatChanged) {
   EXPECT_GE(moved.top(), 415) << "the caption was shown again";
 }
 
+// A clock that moves on a second at every reading: both faces must still show the same
+// reading, each shifted by its own offset, or at a second's boundary they disagree.
+TEST_F(HauptwinTest, ATickReadsTheClockOnceForBothFaces) {
+  SetClockSource(&AdvancingClock);
+  const SettingsRecord settings{"A", "2", "-3"};
+  THauptwin w(screen_, settings);
+  screen_.Show();
+  ASSERT_TRUE(w.FacesCaptured());
+  ASSERT_NE(screen_.picture, nullptr);
+  const ClockParts reading = FixedClock();  // the last reading taken
+
+  ClockPicture expected(ClockPicture::LoadArtwork(), "A");
+  expected.CaptureFaces();
+  expected.PaintBoxSekundePaint(ZoneTime(reading, 2), ZoneTime(reading, -3));
+  EXPECT_TRUE(*screen_.picture == expected.Picture());
+}
+
 TEST_F(HauptwinTest, TheKeyboardGrabIsRetriedOnTicksUntilItSucceeds) {
   screen_.grabFailures = 3;
-  THauptwin w(screen_, SettingsFile());
+  THauptwin w(screen_, SettingsRecord{});
   for (int i = 0; i < 10; ++i) w.TimerUhrTimer();
   EXPECT_EQ(screen_.grabRequests, 4);
 }
 
 TEST_F(HauptwinTest, AScreenThatNeverGrabsIsAskedForAboutAMinute) {
   screen_.grabFailures = 1'000'000;
-  THauptwin w(screen_, SettingsFile());
+  THauptwin w(screen_, SettingsRecord{});
   for (int i = 0; i < 1000; ++i) w.TimerUhrTimer();
   EXPECT_EQ(screen_.grabRequests, 200);
 }
@@ -204,7 +224,7 @@ TEST_F(HauptwinTest, AnyKeyClosesItArmedOrNot) {
   for (const bool armed : {false, true}) {
     for (const Qt::KeyboardModifiers m : modifiers) {
       FakePresentation screen;
-      THauptwin w(screen, SettingsFile());
+      THauptwin w(screen, SettingsRecord{});
       screen.Show();
       if (armed) Arm(w);
       w.FormKeyDown(38, m);
@@ -214,7 +234,7 @@ TEST_F(HauptwinTest, AnyKeyClosesItArmedOrNot) {
 }
 
 TEST_F(HauptwinTest, MovementOverThePictureClosesItOnlyOnceArmed) {
-  THauptwin w(screen_, SettingsFile());
+  THauptwin w(screen_, SettingsRecord{});
   screen_.Show();
   while (w.TickCount() < 4) {
     w.bildMouseMove(Qt::NoModifier, 10 * w.TickCount(), 20);

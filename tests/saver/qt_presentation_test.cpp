@@ -60,7 +60,7 @@ class QtPresentationTest : public SaverTest {
 
 TEST_F(QtPresentationTest, TakesThePrimaryScreenWithoutAFrame) {
   QtPresentation w;
-  THauptwin saver(w, SettingsFile());
+  THauptwin saver(w, SettingsRecord{});
   EXPECT_EQ(w.geometry(), QGuiApplication::primaryScreen()->geometry());
   EXPECT_TRUE(w.windowFlags() & Qt::FramelessWindowHint);
   EXPECT_TRUE(w.windowState() & Qt::WindowFullScreen);
@@ -75,7 +75,7 @@ TEST_F(QtPresentationTest, TakesThePrimaryScreenWithoutAFrame) {
 // Paint and show events tick exactly like the timer; the count stops at five.
 TEST_F(QtPresentationTest, PaintAndShowEventsTickAndTheCountStopsAtFive) {
   QtPresentation w;
-  THauptwin saver(w, SettingsFile());
+  THauptwin saver(w, SettingsRecord{});
   w.findChild<QTimer*>("TimerUhr")->stop();
   ASSERT_EQ(saver.TickCount(), 0);
 
@@ -93,7 +93,7 @@ TEST_F(QtPresentationTest, PaintAndShowEventsTickAndTheCountStopsAtFive) {
 
 TEST_F(QtPresentationTest, TheTimerAloneArmsItWithinTwoSeconds) {
   QtPresentation w;  // never shown: no show or paint event counts here
-  THauptwin saver(w, SettingsFile());
+  THauptwin saver(w, SettingsRecord{});
   EXPECT_EQ(saver.TickCount(), 0);
   QTest::qWait(700);
   EXPECT_GE(saver.TickCount(), 1);
@@ -116,7 +116,7 @@ class QtPresentationKeys : public QtPresentationTest,
 
 TEST_P(QtPresentationKeys, AnyKeyClosesItBeforeItIsArmed) {
   QtPresentation w;
-  THauptwin saver(w, SettingsFile());
+  THauptwin saver(w, SettingsRecord{});
   Show(w, {800, 600});
   ASSERT_TRUE(w.isVisible());
   ASSERT_LT(saver.TickCount(), 5);
@@ -155,7 +155,7 @@ class QtPresentationMouse : public QtPresentationTest,
 TEST_P(QtPresentationMouse, OnlyMovementOverTheArmedPictureClosesIt) {
   const MouseCase& c = GetParam();
   QtPresentation w;
-  THauptwin saver(w, SettingsFile());
+  THauptwin saver(w, SettingsRecord{});
   Show(w, c.screen);
   QWindow* window = w.windowHandle();
   QTest::mouseMove(window, c.from);
@@ -189,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(QtPresentationTest, ThePointerIsHiddenOverThePictureOnly) {
   QtPresentation w;
-  THauptwin saver(w, SettingsFile());
+  THauptwin saver(w, SettingsRecord{});
   Show(w, {1280, 1024});
   const auto shapeAt = [&](QPoint p) {
     QWidget* under = w.childAt(p);
@@ -206,7 +206,7 @@ TEST_F(QtPresentationTest, ThePointerIsHiddenOverThePictureOnly) {
 TEST_F(QtPresentationTest, ChangingThePictureDoesNotRepaintTheWindow) {
   SetClockSource(&AdvancingClock);
   QtPresentation w;
-  THauptwin saver(w, SettingsFile());
+  THauptwin saver(w, SettingsRecord{});
   Show(w, {1280, 1024});
   w.findChild<QTimer*>("TimerUhr")->start();
   QTest::qWait(100);

@@ -27,14 +27,10 @@ void SaverTest::SetUp() {
   ASSERT_TRUE(dir_.isValid());
   g_clockSeconds = 30 * 60;
   SetClockSource(&FixedClock);
-  LocalOffsetHours = 0;
-  UtcOffsetHours = -1;
 }
 
 void SaverTest::TearDown() {
   SetClockSource(nullptr);
-  LocalOffsetHours = 0;
-  UtcOffsetHours = -1;
 }
 
 std::string SaverTest::SettingsFile() const {

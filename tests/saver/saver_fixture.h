@@ -17,8 +17,7 @@ ClockParts AdvancingClock();
 // 800 x 600 of fine detail everywhere, so that any smoothing difference shows.
 QImage PatternPicture();
 
-// Each test starts at 00:30:00 with the offsets the program starts with and a folder of its
-// own for the settings file; loading changes the offsets for the rest of the process.
+// Each test starts at 00:30:00 with a folder of its own for the settings file.
 class SaverTest : public ::testing::Test {
  protected:
   void SetUp() override;

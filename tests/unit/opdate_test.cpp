@@ -49,25 +49,8 @@ TEST(DaySecondsArithmetic, WrapsAtMidnightBothWays) {
   EXPECT_EQ(SubtractFromDaySeconds(Hms(5, 0, 0), 5, 0, 0), 0);
 }
 
-class FaceTimeTest : public ::testing::Test {
- protected:
-  static ClockParts Reading() { return reading_; }
-  void SetUp() override {
-    saved_local_ = LocalOffsetHours;
-    saved_utc_ = UtcOffsetHours;
-    SetClockSource(&FaceTimeTest::Reading);
-  }
-  void TearDown() override {
-    SetClockSource(nullptr);
-    LocalOffsetHours = saved_local_;
-    UtcOffsetHours = saved_utc_;
-  }
-  static inline ClockParts reading_{0, 30, 0, 0};
-  std::int32_t saved_local_ = 0, saved_utc_ = 0;
-};
-
-TEST_F(FaceTimeTest, OffsetsShiftTheClockByTheirLowEightBitsModuloADay) {
-  reading_ = {0, 30, 0, 0};
+TEST(FaceTime, OffsetsShiftTheReadingByTheirLowEightBitsModuloADay) {
+  const ClockParts reading{0, 30, 0, 0};
   const struct {
     std::int32_t offset;
     TDaySeconds expected;
@@ -79,25 +62,36 @@ TEST_F(FaceTimeTest, OffsetsShiftTheClockByTheirLowEightBitsModuloADay) {
       {INT32_MIN, Hms(0, 30, 0)}, {INT32_MAX, Hms(15, 30, 0)},
   };
   for (const auto& c : cases) {
-    LocalOffsetHours = c.offset;
-    UtcOffsetHours = c.offset;
-    EXPECT_EQ(LocalFaceTime(), c.expected) << "offset " << c.offset;
-    EXPECT_EQ(UtcFaceTime(), c.expected) << "offset " << c.offset;
+    const FaceOffsets offsets{c.offset, c.offset};
+    EXPECT_EQ(LocalFaceTime(reading, offsets), c.expected) << "offset " << c.offset;
+    EXPECT_EQ(UtcFaceTime(reading, offsets), c.expected) << "offset " << c.offset;
   }
 }
 
-TEST_F(FaceTimeTest, EachFaceUsesItsOwnOffsetAndDropsMilliseconds) {
-  reading_ = {23, 59, 59, 999};
-  LocalOffsetHours = 0;
-  UtcOffsetHours = -1;
-  EXPECT_EQ(LocalFaceTime(), Hms(23, 59, 59));
-  EXPECT_EQ(UtcFaceTime(), Hms(22, 59, 59));
-  EXPECT_EQ(ClockSecondsNow(), Hms(23, 59, 59));
+TEST(FaceTime, EachFaceUsesItsOwnOffsetAndDropsMilliseconds) {
+  const ClockParts reading{23, 59, 59, 999};
+  const FaceOffsets offsets{0, -1};
+  EXPECT_EQ(LocalFaceTime(reading, offsets), Hms(23, 59, 59));
+  EXPECT_EQ(UtcFaceTime(reading, offsets), Hms(22, 59, 59));
+  EXPECT_EQ(ClockSeconds(reading), Hms(23, 59, 59));
 }
 
-TEST(Offsets, StartAtZeroAndMinusOne) {
-  EXPECT_EQ(LocalOffsetHours, 0);
-  EXPECT_EQ(UtcOffsetHours, -1);
+TEST(FaceOffsets, StartAtZeroAndMinusOne) {
+  const FaceOffsets offsets;
+  EXPECT_EQ(offsets.LocalOffsetHours, 0);
+  EXPECT_EQ(offsets.UtcOffsetHours, -1);
+}
+
+ClockParts FixedReading() {
+  return {12, 34, 56, 789};
+}
+
+TEST(ReadClock, TakesTheInstalledSourceUntilItIsRemoved) {
+  SetClockSource(&FixedReading);
+  const ClockParts parts = ReadClock();
+  SetClockSource(nullptr);
+  EXPECT_EQ(ClockSeconds(parts), Hms(12, 34, 56));
+  EXPECT_EQ(parts.millisecond, 789);
 }
 
 TEST(SystemClock, ReadsAValidTimeOfDay) {
