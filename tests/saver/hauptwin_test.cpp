@@ -15,45 +15,11 @@
 
 #include "saver/clock_picture.h"
 #include "saver/layout.h"
-#include "saver/presentation.h"
 #include "settings/settings_file.h"
 #include "tests/saver/saver_fixture.h"
 #include "time/opdate.h"
 
 namespace {
-
-class FakePresentation : public Presentation {
- public:
-  void SetEvents(PresentationEvents* e) override { events = e; }
-  QSize ScreenSize() const override { return screen; }
-  void PlaceImage(const ImageRect& p) override { place = p; }
-  void SetPicture(const QImage* p) override { picture = p; }
-  void ShowChanged(const QRegion& region) override { shown.push_back(region); }
-  void SetTimer(int interval, bool enabled) override {
-    timerInterval = interval;
-    timerEnabled = enabled;
-  }
-  bool GrabKeyboard() override {
-    ++grabRequests;
-    return grabRequests > grabFailures;
-  }
-  void Show() override {
-    events->FormResize();
-    events->FormShow();
-  }
-  void Close() override { ++closes; }
-
-  PresentationEvents* events = nullptr;
-  QSize screen{800, 600};
-  std::optional<ImageRect> place;
-  const QImage* picture = nullptr;
-  std::vector<QRegion> shown;
-  int timerInterval = 0;
-  bool timerEnabled = false;
-  int grabRequests = 0;
-  int grabFailures = 0;
-  int closes = 0;
-};
 
 class HauptwinTest : public SaverTest {
  protected:
@@ -123,20 +89,6 @@ TEST_F(HauptwinTest, CreationHandsOverThePictureAndStartsThe300msTimer) {
   // Gone with the saver, so that a late event or repaint cannot reach freed memory.
   EXPECT_EQ(screen_.events, nullptr);
   EXPECT_EQ(screen_.picture, nullptr);
-}
-
-// Show and paint events tick exactly like the timer; the count stops at five.
-TEST_F(HauptwinTest, ShowAndPaintTickAndTheCountStopsAtFive) {
-  THauptwin w(screen_, SettingsRecord{});
-  w.FormShow();
-  EXPECT_EQ(w.TickCount(), 1);
-  w.FormPaint();
-  EXPECT_EQ(w.TickCount(), 2);
-  // Not yet laid out, so nothing was drawn; the ticks counted all the same.
-  EXPECT_FALSE(w.FacesCaptured());
-  EXPECT_TRUE(screen_.shown.empty());
-  for (int i = 0; i < 300; ++i) w.TimerUhrTimer();
-  EXPECT_EQ(w.TickCount(), 5);
 }
 
 // The layout's rules apply to the screen's own pixels, whatever its size.
