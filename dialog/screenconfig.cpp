@@ -6,6 +6,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "dialog/label_fit.h"
 #include "dialog/typing_limit.h"
@@ -30,9 +32,12 @@ Tscreenconfig::Tscreenconfig(std::string settingsFile, QWidget* parent)
 Tscreenconfig::~Tscreenconfig() = default;
 
 void Tscreenconfig::FormCreate() {
-  const SettingsRecord settings = ReadSettingsFile(settingsFile_);
+  SettingsRecord settings = ReadSettingsFile(settingsFile_);
   const FaceOffsets offsets = OffsetsOf(settings);
-  ui_->ename->setText(AnsiToText(settings.caption.value_or(std::string(DefaultCaption))));
+  caption_ = settings.caption ? std::move(*settings.caption) : std::string(DefaultCaption);
+  shownCaption_ = AnsiToText(std::string_view(caption_).substr(0, std::size_t{CaptionFieldLength}));
+  ui_->ename->setMaxLength(CaptionFieldLength);
+  ui_->ename->setText(shownCaption_);
   ui_->eLocal->setText(QString::number(offsets.LocalOffsetHours));
   ui_->eUTC->setText(QString::number(offsets.UtcOffsetHours));
 
@@ -45,9 +50,13 @@ void Tscreenconfig::FormCreate() {
 }
 
 void Tscreenconfig::btnOKClick() {
-  const SaveResult result = WriteSettingsFile(
-      settingsFile_, {TextToAnsi(ui_->ename->text()), TextToAnsi(ui_->eLocal->text()),
-                      TextToAnsi(ui_->eUTC->text())});
+  // Unchanged, the caption is saved as loaded, also where the field holds only its start.
+  // Moved rather than copied, and back after the save, so that it is held once.
+  const bool captionKept = ui_->ename->text() == shownCaption_;
+  SettingsRecord record{captionKept ? std::move(caption_) : TextToAnsi(ui_->ename->text()),
+                        TextToAnsi(ui_->eLocal->text()), TextToAnsi(ui_->eUTC->text())};
+  const SaveResult result = WriteSettingsFile(settingsFile_, record);
+  if (captionKept) caption_ = std::move(*record.caption);
   if (result.ok) {
     accept();
     return;
