@@ -39,7 +39,9 @@ void Tscreenconfig::FormCreate() {
   ui_->ename->setMaxLength(CaptionFieldLength);
   ui_->ename->setText(shownCaption_);
   ui_->eLocal->setText(QString::number(offsets.LocalOffsetHours));
-  ui_->eUTC->setText(QString::number(offsets.UtcOffsetHours));
+  // Empty while the face follows UTC, so that saving keeps it so.
+  ui_->eUTC->setText(offsets.UtcFollowsUtc ? QString() : QString::number(offsets.UtcOffsetHours));
+  ui_->eUTC->setPlaceholderText(QStringLiteral("auto"));
 
   // After the fields are filled, so that a longer offset from the file stays whole.
   for (QLineEdit* edit : {ui_->ename, ui_->eLocal, ui_->eUTC}) {

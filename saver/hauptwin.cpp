@@ -87,7 +87,7 @@ void THauptwin::TimerUhrTimer() {
 
 void THauptwin::PaintBoxSekundePaint() {
   if (picture_ == nullptr || !picture_->FacesCaptured()) return;
-  const ClockParts now = ReadClock();
+  const ClockReading now = ReadClock();
   screen_.ShowChanged(
       picture_->PaintBoxSekundePaint(LocalFaceTime(now, offsets_), UtcFaceTime(now, offsets_)));
 }

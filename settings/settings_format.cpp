@@ -113,6 +113,9 @@ std::optional<std::int32_t> OffsetHours(const std::optional<std::string>& line) 
 FaceOffsets OffsetsOf(const SettingsRecord& record) {
   FaceOffsets offsets;
   offsets.LocalOffsetHours = OffsetHours(record.localText).value_or(offsets.LocalOffsetHours);
-  offsets.UtcOffsetHours = OffsetHours(record.utcText).value_or(offsets.UtcOffsetHours);
+  const std::optional<std::int32_t> utc = OffsetHours(record.utcText);
+  offsets.UtcOffsetHours = utc.value_or(offsets.UtcOffsetHours);
+  // Without a number the UTC face has no computer's clock to shift: it shows UTC itself.
+  offsets.UtcFollowsUtc = !utc.has_value();
   return offsets;
 }

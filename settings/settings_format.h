@@ -40,5 +40,6 @@ std::int32_t ConvertOffset(std::string_view text);
 // offset as it was.
 std::optional<std::int32_t> OffsetHours(const std::optional<std::string>& line);
 
-// The offsets the file's lines set, each starting from its initial value.
+// The offsets the file's lines set, each starting from its initial value. Without a UTC
+// line, or with an empty one, the UTC face follows UTC.
 FaceOffsets OffsetsOf(const SettingsRecord& record);

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -46,15 +48,15 @@ TEST_P(DialogShows, TheLoadedSettings) {
 // Offsets appear as the numbers loaded, not as the file's text.
 INSTANTIATE_TEST_SUITE_P(
     Files, DialogShows,
-    ::testing::Values(Shown{"NoFile", std::nullopt, "QX0RZV", "0", "-1"},
+    ::testing::Values(Shown{"NoFile", std::nullopt, "QX0RZV", "0", ""},
                       Shown{"AllLines", "A\r\n2\r\n-3\r\n", "A", "2", "-3"},
                       Shown{"SignAndLeadingZero", "B\r\n+3\r\n03\r\n", "B", "3", "3"},
-                      Shown{"EmptyOffsets", "C\r\n\r\n\r\n", "C", "0", "-1"},
-                      Shown{"CaptionOnly", "D\r\n", "D", "0", "-1"},
+                      Shown{"EmptyOffsets", "C\r\n\r\n\r\n", "C", "0", ""},
+                      Shown{"CaptionOnly", "D\r\n", "D", "0", ""},
                       Shown{"LongerThanTyping", "E\r\n100\r\n-12\r\n", "E", "100", "-12"},
                       Shown{"SlashedZeroByte", "QX\xD8RZV\r\n1\r\n0\r\n", u"QX\u00D8RZV"_qs, "1",
                             "0"},
-                      Shown{"HighBytes", "\x80\x9F\xFF\r\n", u"\u20AC\u0178\u00FF"_qs, "0", "-1"}),
+                      Shown{"HighBytes", "\x80\x9F\xFF\r\n", u"\u20AC\u0178\u00FF"_qs, "0", ""}),
     [](const auto& test) { return std::string(test.param.name); });
 
 // Whatever face fontconfig puts in for MS Sans Serif, no label text is cut off.
@@ -226,10 +228,22 @@ TEST_F(DialogTest, OkWritesBackAnOffsetLongerThanTypingAllows) {
   EXPECT_EQ(ReadSettings(), "E\r\n100\r\n-12\r\n");
 }
 
-TEST_F(DialogTest, OkWithoutEditsWritesTheShownDefaults) {
+// With no file the UTC face follows UTC: its field is empty with a hint that says so, and
+// stays empty in the file.
+TEST_F(DialogTest, EnterWithoutEditsWritesTheDefaultsAndAnEmptyUtcLine) {
   auto dialog = OpenDialog();
-  QTest::mouseClick(Button(*dialog, "btnOK"), Qt::LeftButton);
-  EXPECT_EQ(ReadSettings(), "QX0RZV\r\n0\r\n-1\r\n");
+  QLineEdit* utc = Field(*dialog, "eUTC");
+  EXPECT_TRUE(utc->text().isEmpty());
+  EXPECT_FALSE(utc->placeholderText().isEmpty());
+  // The whole hint fits in the field's text area.
+  QStyleOptionFrame frame;
+  frame.initFrom(utc);
+  const QRect textArea = utc->style()->subElementRect(QStyle::SE_LineEditContents, &frame, utc);
+  EXPECT_LE(QFontMetrics(utc->font()).horizontalAdvance(utc->placeholderText()),
+            textArea.width() - 4)
+      << utc->placeholderText().toStdString();
+  QTest::keyClick(Field(*dialog, "ename"), Qt::Key_Return);
+  EXPECT_EQ(ReadSettings(), "QX0RZV\r\n0\r\n\r\n");
 }
 
 struct EnterKey {
@@ -270,7 +284,7 @@ TEST_F(DialogTest, AccessKeyOfOkSaves) {
   QTest::keyClick(Field(*dialog, "ename"), Qt::Key_O, Qt::AltModifier);
   // An access key clicks its button after a short visible press.
   EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog->isVisible(); }));
-  EXPECT_EQ(ReadSettings(), "Alt\r\n0\r\n-1\r\n");
+  EXPECT_EQ(ReadSettings(), "Alt\r\n0\r\n\r\n");
   EXPECT_FALSE(dialog->isVisible());
 }
 

@@ -148,11 +148,24 @@ TEST_F(HauptwinTest, ATickReadsTheClockOnceForBothFaces) {
   screen_.Show();
   ASSERT_TRUE(w.FacesCaptured());
   ASSERT_NE(screen_.picture, nullptr);
-  const ClockParts reading = FixedClock();  // the last reading taken
+  const ClockParts reading = FixedClock().local;  // the last reading taken
 
   ClockPicture expected(ClockPicture::LoadArtwork(), "A");
   expected.CaptureFaces();
   expected.PaintBoxSekundePaint(ZoneTime(reading, 2), ZoneTime(reading, -3));
+  EXPECT_TRUE(*screen_.picture == expected.Picture());
+}
+
+// Without a UTC offset the right face shows UTC, not the computer's clock shifted.
+TEST_F(HauptwinTest, WithoutAUtcOffsetTheUtcFaceShowsUtc) {
+  THauptwin w(screen_, SettingsRecord{"A", "1", std::nullopt});
+  screen_.Show();
+  ASSERT_NE(screen_.picture, nullptr);
+  const ClockReading reading = FixedClock();
+
+  ClockPicture expected(ClockPicture::LoadArtwork(), "A");
+  expected.CaptureFaces();
+  expected.PaintBoxSekundePaint(ZoneTime(reading.local, 1), ClockSeconds(reading.utc));
   EXPECT_TRUE(*screen_.picture == expected.Picture());
 }
 

@@ -15,10 +15,11 @@
 #include "time/opdate.h"
 
 // The clock the saver reads in these tests: g_clockSeconds as it stands, or moving on one
-// second per reading, so that every tick changes the hands.
+// second per reading, so that every tick changes the hands. Its time zone is five and a half
+// hours ahead of UTC.
 extern int g_clockSeconds;
-ClockParts FixedClock();
-ClockParts AdvancingClock();
+ClockReading FixedClock();
+ClockReading AdvancingClock();
 
 // 800 x 600 of fine detail everywhere, so that any smoothing difference shows.
 QImage PatternPicture();

@@ -49,8 +49,11 @@ TEST(DaySecondsArithmetic, WrapsAtMidnightBothWays) {
   EXPECT_EQ(SubtractFromDaySeconds(Hms(5, 0, 0), 5, 0, 0), 0);
 }
 
+// The UTC part of the reading only counts where the UTC face follows UTC.
+constexpr ClockParts Elsewhere{5, 0, 0, 0};
+
 TEST(FaceTime, OffsetsShiftTheReadingByTheirLowEightBitsModuloADay) {
-  const ClockParts reading{0, 30, 0, 0};
+  const ClockReading reading{{0, 30, 0, 0}, Elsewhere};
   const struct {
     std::int32_t offset;
     TDaySeconds expected;
@@ -69,11 +72,20 @@ TEST(FaceTime, OffsetsShiftTheReadingByTheirLowEightBitsModuloADay) {
 }
 
 TEST(FaceTime, EachFaceUsesItsOwnOffsetAndDropsMilliseconds) {
-  const ClockParts reading{23, 59, 59, 999};
+  const ClockReading reading{{23, 59, 59, 999}, Elsewhere};
   const FaceOffsets offsets{0, -1};
   EXPECT_EQ(LocalFaceTime(reading, offsets), Hms(23, 59, 59));
   EXPECT_EQ(UtcFaceTime(reading, offsets), Hms(22, 59, 59));
-  EXPECT_EQ(ClockSeconds(reading), Hms(23, 59, 59));
+  EXPECT_EQ(ClockSeconds(reading.local), Hms(23, 59, 59));
+}
+
+TEST(FaceTime, TheUtcFaceFollowingUtcIgnoresItsOffsetAndTheLocalFaceDoesNot) {
+  const ClockReading reading{{12, 0, 0, 0}, {9, 30, 15, 500}};
+  for (const std::int32_t offset : {-1, 0, 7}) {
+    const FaceOffsets offsets{3, offset, true};
+    EXPECT_EQ(UtcFaceTime(reading, offsets), Hms(9, 30, 15)) << offset;
+    EXPECT_EQ(LocalFaceTime(reading, offsets), Hms(15, 0, 0)) << offset;
+  }
 }
 
 TEST(FaceOffsets, StartAtZeroAndMinusOne) {
@@ -82,24 +94,29 @@ TEST(FaceOffsets, StartAtZeroAndMinusOne) {
   EXPECT_EQ(offsets.UtcOffsetHours, -1);
 }
 
-ClockParts FixedReading() {
-  return {12, 34, 56, 789};
+ClockReading FixedReading() {
+  return {{12, 34, 56, 789}, Elsewhere};
 }
 
 TEST(ReadClock, TakesTheInstalledSourceUntilItIsRemoved) {
   SetClockSource(&FixedReading);
-  const ClockParts parts = ReadClock();
+  const ClockReading reading = ReadClock();
   SetClockSource(nullptr);
-  EXPECT_EQ(ClockSeconds(parts), Hms(12, 34, 56));
-  EXPECT_EQ(parts.millisecond, 789);
+  EXPECT_EQ(ClockSeconds(reading.local), Hms(12, 34, 56));
+  EXPECT_EQ(reading.local.millisecond, 789);
+  EXPECT_EQ(ClockSeconds(reading.utc), Hms(5, 0, 0));
 }
 
 TEST(SystemClock, ReadsAValidTimeOfDay) {
-  const ClockParts parts = SystemClockParts();
-  EXPECT_LT(parts.hour, 24);
-  EXPECT_LT(parts.minute, 60);
-  EXPECT_LT(parts.second, 60);
-  EXPECT_LT(parts.millisecond, 1000);
+  const ClockReading reading = SystemClockReading();
+  for (const ClockParts& parts : {reading.local, reading.utc}) {
+    EXPECT_LT(parts.hour, 24);
+    EXPECT_LT(parts.minute, 60);
+    EXPECT_LT(parts.second, 60);
+    EXPECT_LT(parts.millisecond, 1000);
+  }
+  EXPECT_EQ(reading.local.minute % 15, reading.utc.minute % 15) << "zones differ by quarters";
+  EXPECT_EQ(reading.local.second, reading.utc.second);
 }
 
 }  // namespace
