@@ -1,5 +1,7 @@
 #include "saver/hauptwin.h"
 
+#include <utility>
+
 #include "platform/memory.h"
 #include "saver/clock_picture.h"
 #include "saver/hauptwin_form.h"
@@ -13,13 +15,13 @@ constexpr std::uint8_t ArmedTickCount = 5;
 constexpr int KeyboardGrabAttempts = 200;
 }  // namespace
 
-THauptwin::THauptwin(Presentation& screen, const SettingsRecord& settings)
+THauptwin::THauptwin(Presentation& screen, SettingsRecord settings)
     : screen_(screen),
       offsets_(OffsetsOf(settings)),
       TimerUhr{hauptwin_form::TimerIntervalMs, hauptwin_form::TimerEnabled} {
   screen_.SetEvents(this);
   screen_.SetTimer(TimerUhr.intervalMs, TimerUhr.enabled);
-  FormCreate(settings);
+  FormCreate(std::move(settings));
 }
 
 THauptwin::~THauptwin() {
@@ -34,9 +36,10 @@ const std::string& THauptwin::CaptionText() const {
   return picture_->CaptionText();
 }
 
-void THauptwin::FormCreate(const SettingsRecord& settings) {
-  picture_ = std::make_unique<ClockPicture>(ClockPicture::LoadArtwork(),
-                                            settings.caption.value_or(std::string(DefaultCaption)));
+void THauptwin::FormCreate(SettingsRecord settings) {
+  picture_ = std::make_unique<ClockPicture>(
+      ClockPicture::LoadArtwork(),
+      std::move(settings.caption).value_or(std::string(DefaultCaption)));
   screen_.SetPicture(&picture_->Picture());
 }
 

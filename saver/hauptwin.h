@@ -15,8 +15,9 @@ class ClockPicture;
 // presentation and holds no window of its own, so its rules run without a screen.
 class THauptwin : public PresentationEvents {
  public:
-  // The settings as read from the file, once, by whoever starts the saver.
-  THauptwin(Presentation& screen, const SettingsRecord& settings);
+  // The settings as read from the file, once, by whoever starts the saver. Taken by value:
+  // the caption moves on into the picture rather than being copied.
+  THauptwin(Presentation& screen, SettingsRecord settings);
   ~THauptwin();
   THauptwin(const THauptwin&) = delete;
   THauptwin& operator=(const THauptwin&) = delete;
@@ -41,7 +42,7 @@ class THauptwin : public PresentationEvents {
     bool enabled;
   };
 
-  void FormCreate(const SettingsRecord& settings);
+  void FormCreate(SettingsRecord settings);
   void FormDestroy();
   void PaintBoxSekundePaint();
   void Close();
