@@ -13,6 +13,7 @@
 #include "saver/hauptwin.h"
 #include "saver/qt_presentation.h"
 #include "saver/x11_presentation.h"
+#include "settings/settings_file.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ namespace {
 int RunOnX11(X11Presentation& screen, const std::string& settingsFile, int& argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
-  THauptwin window(screen, settingsFile);
+  THauptwin window(screen, ReadSettingsFile(settingsFile));
   screen.Show();
   if (TerminationRequested()) return 0;
   const int status = screen.Run(TerminationFd());
@@ -43,7 +44,7 @@ int RunSaver(const std::string& settingsFile, int& argc, char** argv) {
   QApplication app(argc, argv);
   app.setApplicationDisplayName(QString());
   QtPresentation screen;
-  THauptwin window(screen, settingsFile);
+  THauptwin window(screen, ReadSettingsFile(settingsFile));
   TerminationNotifier termination(&app);
   QObject::connect(&termination, &TerminationNotifier::terminationRequested, &screen,
                    [&screen] { screen.Close(); });

@@ -6,12 +6,13 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "dialog/label_fit.h"
 #include "dialog/typing_limit.h"
 #include "platform/ansi.h"
 #include "settings/settings_file.h"
-#include "time/opdate.h"
 #include "ui_screenconfig.h"
 
 Tscreenconfig::Tscreenconfig(std::string settingsFile, QWidget* parent)
@@ -31,12 +32,16 @@ Tscreenconfig::Tscreenconfig(std::string settingsFile, QWidget* parent)
 Tscreenconfig::~Tscreenconfig() = default;
 
 void Tscreenconfig::FormCreate() {
-  const SettingsRecord settings = ReadSettingsFile(settingsFile_);
-  LocalOffsetHours = OffsetHours(settings.localText).value_or(LocalOffsetHours);
-  UtcOffsetHours = OffsetHours(settings.utcText).value_or(UtcOffsetHours);
-  ui_->ename->setText(AnsiToText(settings.caption.value_or(std::string(DefaultCaption))));
-  ui_->eLocal->setText(QString::number(LocalOffsetHours));
-  ui_->eUTC->setText(QString::number(UtcOffsetHours));
+  SettingsRecord settings = ReadSettingsFile(settingsFile_);
+  const FaceOffsets offsets = OffsetsOf(settings);
+  caption_ = settings.caption ? std::move(*settings.caption) : std::string(DefaultCaption);
+  shownCaption_ = AnsiToText(std::string_view(caption_).substr(0, std::size_t{CaptionFieldLength}));
+  ui_->ename->setMaxLength(CaptionFieldLength);
+  ui_->ename->setText(shownCaption_);
+  ui_->eLocal->setText(QString::number(offsets.LocalOffsetHours));
+  // Empty while the face follows UTC, so that saving keeps it so.
+  ui_->eUTC->setText(offsets.UtcFollowsUtc ? QString() : QString::number(offsets.UtcOffsetHours));
+  ui_->eUTC->setPlaceholderText(QStringLiteral("auto"));
 
   // After the fields are filled, so that a longer offset from the file stays whole.
   for (QLineEdit* edit : {ui_->ename, ui_->eLocal, ui_->eUTC}) {
@@ -47,9 +52,13 @@ void Tscreenconfig::FormCreate() {
 }
 
 void Tscreenconfig::btnOKClick() {
-  const SaveResult result = WriteSettingsFile(
-      settingsFile_, {TextToAnsi(ui_->ename->text()), TextToAnsi(ui_->eLocal->text()),
-                      TextToAnsi(ui_->eUTC->text())});
+  // Unchanged, the caption is saved as loaded, also where the field holds only its start.
+  // Moved rather than copied, and back after the save, so that it is held once.
+  const bool captionKept = ui_->ename->text() == shownCaption_;
+  SettingsRecord record{captionKept ? std::move(caption_) : TextToAnsi(ui_->ename->text()),
+                        TextToAnsi(ui_->eLocal->text()), TextToAnsi(ui_->eUTC->text())};
+  const SaveResult result = WriteSettingsFile(settingsFile_, record);
+  if (captionKept) caption_ = std::move(*record.caption);
   if (result.ok) {
     accept();
     return;

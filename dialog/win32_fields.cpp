@@ -3,15 +3,23 @@
 #include "platform/win32_ansi.h"
 #include "platform/win32_text.h"
 
-DialogFields FieldsFromRecord(const SettingsRecord& record) {
-  return {AnsiToWide(record.caption.value_or(std::string(DefaultCaption))),
-          std::to_wstring(OffsetHours(record.localText).value_or(0)),
-          std::to_wstring(OffsetHours(record.utcText).value_or(-1))};
+std::string CaptionOf(const SettingsRecord& record) {
+  return record.caption.value_or(std::string(DefaultCaption));
 }
 
-SettingsRecord RecordFromFields(const DialogFields& fields) {
-  return {WideToAnsi(LineBreaksToSpaces(fields.caption)), WideToAnsi(fields.local),
-          WideToAnsi(fields.utc)};
+DialogFields FieldsFromRecord(const SettingsRecord& record) {
+  const FaceOffsets offsets = OffsetsOf(record);
+  const std::string caption = CaptionOf(record);
+  return {AnsiToWide(std::string_view(caption).substr(0, CaptionFieldLength)),
+          std::to_wstring(offsets.LocalOffsetHours),
+          offsets.UtcFollowsUtc ? std::wstring() : std::to_wstring(offsets.UtcOffsetHours)};
+}
+
+SettingsRecord RecordFromFields(const DialogFields& typed, const DialogFields& shown,
+                                const std::string& loadedCaption) {
+  return {typed.caption == shown.caption ? loadedCaption
+                                         : WideToAnsi(LineBreaksToSpaces(typed.caption)),
+          WideToAnsi(typed.local), WideToAnsi(typed.utc)};
 }
 
 std::wstring LineBreaksToSpaces(std::wstring_view text) {

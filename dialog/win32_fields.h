@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -14,12 +15,22 @@ struct DialogFields {
   bool operator==(const DialogFields&) const = default;
 };
 
-// An absent caption shows the default; an absent or empty offset line shows 0 (LOCAL) or
-// -1 (UTC); an offset is shown as the number it reads as, however long.
+// The caption field shows at most this much of a longer caption, as the Qt dialog does.
+inline constexpr std::size_t CaptionFieldLength = std::size_t{1} << 16;
+
+// An absent caption shows the default, a longer one its start; an absent or empty LOCAL line
+// shows 0; the UTC field is empty while the UTC face follows UTC (no number in the file),
+// so that saving keeps it so; an offset is shown as the number it reads as, however long.
 DialogFields FieldsFromRecord(const SettingsRecord& record);
 
-// The texts as Windows-1252 bytes; a line break in the caption becomes a space.
-SettingsRecord RecordFromFields(const DialogFields& fields);
+// The record the fields save, as Windows-1252 bytes, a line break in the caption a space.
+// A caption left as shown is saved as loaded (loadedCaption), also where the field held
+// only its start.
+SettingsRecord RecordFromFields(const DialogFields& typed, const DialogFields& shown,
+                                const std::string& loadedCaption);
+
+// The caption a record gives, whole: the default when it has none.
+std::string CaptionOf(const SettingsRecord& record);
 
 // A CR LF pair, a CR or an LF each become one space, as when pasted into the Qt dialog.
 std::wstring LineBreaksToSpaces(std::wstring_view text);

@@ -15,6 +15,8 @@ constexpr int OffsetTypingLimit = 2;
 
 struct DialogState {
   std::string settingsFile;
+  std::string loadedCaption;
+  DialogFields shown;
   HFONT normal = nullptr;
   HFONT bold = nullptr;
 };
@@ -52,10 +54,15 @@ LRESULT CALLBACK CaptionEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM 
 }
 
 void FormCreate(HWND dialog, DialogState& state) {
-  const DialogFields fields = FieldsFromRecord(ReadSettingsFile(state.settingsFile));
-  ::SetDlgItemTextW(dialog, IDC_ENAME, fields.caption.c_str());
-  ::SetDlgItemTextW(dialog, IDC_ELOCAL, fields.local.c_str());
-  ::SetDlgItemTextW(dialog, IDC_EUTC, fields.utc.c_str());
+  const SettingsRecord record = ReadSettingsFile(state.settingsFile);
+  state.loadedCaption = CaptionOf(record);
+  state.shown = FieldsFromRecord(record);
+  ::SendDlgItemMessageW(dialog, IDC_ENAME, EM_LIMITTEXT, CaptionFieldLength, 0);
+  ::SetDlgItemTextW(dialog, IDC_ENAME, state.shown.caption.c_str());
+  ::SetDlgItemTextW(dialog, IDC_ELOCAL, state.shown.local.c_str());
+  ::SetDlgItemTextW(dialog, IDC_EUTC, state.shown.utc.c_str());
+  // Shown while the field is empty, that is while the UTC face follows UTC.
+  ::SendDlgItemMessageW(dialog, IDC_EUTC, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(L"auto"));
   // After the fields are filled: the limit is on typing, a longer value from the file stays.
   for (const int id : {IDC_ELOCAL, IDC_EUTC}) {
     ::SendDlgItemMessageW(dialog, id, EM_LIMITTEXT, OffsetTypingLimit, 0);
@@ -132,7 +139,8 @@ void CondenseFontToFitLabels(HWND dialog, DialogState& state) {
 
 void OkClick(HWND dialog, const DialogState& state) {
   const SettingsRecord record = RecordFromFields(
-      {FieldText(dialog, IDC_ENAME), FieldText(dialog, IDC_ELOCAL), FieldText(dialog, IDC_EUTC)});
+      {FieldText(dialog, IDC_ENAME), FieldText(dialog, IDC_ELOCAL), FieldText(dialog, IDC_EUTC)},
+      state.shown, state.loadedCaption);
   const SaveResult result = WriteSettingsFile(state.settingsFile, record);
   if (result.ok) {
     ::EndDialog(dialog, IDOK);
@@ -171,7 +179,8 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
 }  // namespace
 
 bool RunSettingsDialog(const std::string& settingsFile, unsigned long long owner) {
-  DialogState state{settingsFile};
+  DialogState state;
+  state.settingsFile = settingsFile;
   auto ownerWindow = reinterpret_cast<HWND>(static_cast<UINT_PTR>(owner));
   if (ownerWindow != nullptr && !::IsWindow(ownerWindow)) ownerWindow = nullptr;
   const INT_PTR result =

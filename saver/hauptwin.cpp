@@ -6,7 +6,6 @@
 #include "saver/clock_picture.h"
 #include "saver/hauptwin_form.h"
 #include "saver/layout.h"
-#include "settings/settings_file.h"
 #include "settings/settings_format.h"
 #include "time/opdate.h"
 
@@ -16,13 +15,13 @@ constexpr std::uint8_t ArmedTickCount = 5;
 constexpr int KeyboardGrabAttempts = 200;
 }  // namespace
 
-THauptwin::THauptwin(Presentation& screen, std::string settingsFile)
+THauptwin::THauptwin(Presentation& screen, SettingsRecord settings)
     : screen_(screen),
-      settingsFile_(std::move(settingsFile)),
+      offsets_(OffsetsOf(settings)),
       TimerUhr{hauptwin_form::TimerIntervalMs, hauptwin_form::TimerEnabled} {
   screen_.SetEvents(this);
   screen_.SetTimer(TimerUhr.intervalMs, TimerUhr.enabled);
-  FormCreate();
+  FormCreate(std::move(settings));
 }
 
 THauptwin::~THauptwin() {
@@ -37,12 +36,10 @@ const std::string& THauptwin::CaptionText() const {
   return picture_->CaptionText();
 }
 
-void THauptwin::FormCreate() {
-  const SettingsRecord settings = ReadSettingsFile(settingsFile_);
-  LocalOffsetHours = OffsetHours(settings.localText).value_or(LocalOffsetHours);
-  UtcOffsetHours = OffsetHours(settings.utcText).value_or(UtcOffsetHours);
-  picture_ = std::make_unique<ClockPicture>(ClockPicture::LoadArtwork(),
-                                            settings.caption.value_or(std::string(DefaultCaption)));
+void THauptwin::FormCreate(SettingsRecord settings) {
+  picture_ = std::make_unique<ClockPicture>(
+      ClockPicture::LoadArtwork(),
+      std::move(settings.caption).value_or(std::string(DefaultCaption)));
   screen_.SetPicture(&picture_->Picture());
 }
 
@@ -93,7 +90,9 @@ void THauptwin::TimerUhrTimer() {
 
 void THauptwin::PaintBoxSekundePaint() {
   if (picture_ == nullptr || !picture_->FacesCaptured()) return;
-  screen_.ShowChanged(picture_->PaintBoxSekundePaint(LocalFaceTime(), UtcFaceTime()));
+  const ClockReading now = ReadClock();
+  screen_.ShowChanged(
+      picture_->PaintBoxSekundePaint(LocalFaceTime(now, offsets_), UtcFaceTime(now, offsets_)));
 }
 
 void THauptwin::Close() {

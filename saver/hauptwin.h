@@ -5,6 +5,8 @@
 #include <string>
 
 #include "saver/presentation.h"
+#include "settings/settings_format.h"
+#include "time/opdate.h"
 
 class ClockPicture;
 
@@ -13,8 +15,9 @@ class ClockPicture;
 // presentation and holds no window of its own, so its rules run without a screen.
 class THauptwin : public PresentationEvents {
  public:
-  // Settings come from the file at settingsFile.
-  THauptwin(Presentation& screen, std::string settingsFile);
+  // The settings as read from the file, once, by whoever starts the saver. Taken by value:
+  // the caption moves on into the picture rather than being copied.
+  THauptwin(Presentation& screen, SettingsRecord settings);
   ~THauptwin();
   THauptwin(const THauptwin&) = delete;
   THauptwin& operator=(const THauptwin&) = delete;
@@ -22,6 +25,7 @@ class THauptwin : public PresentationEvents {
   std::uint8_t TickCount() const { return TickCount_; }
   bool FacesCaptured() const;
   const std::string& CaptionText() const;
+  const FaceOffsets& Offsets() const { return offsets_; }
   bool TimerEnabled() const { return TimerUhr.enabled; }
   int TimerInterval() const { return TimerUhr.intervalMs; }
 
@@ -38,13 +42,13 @@ class THauptwin : public PresentationEvents {
     bool enabled;
   };
 
-  void FormCreate();
+  void FormCreate(SettingsRecord settings);
   void FormDestroy();
   void PaintBoxSekundePaint();
   void Close();
 
   Presentation& screen_;
-  std::string settingsFile_;
+  FaceOffsets offsets_;
   Timer TimerUhr;
   std::unique_ptr<ClockPicture> picture_;
   std::uint8_t TickCount_ = 0;

@@ -108,9 +108,11 @@ QRegion PictureScaler::ActuallyChanged(const QRegion& pictureRegion) {
     if (part == shown_.end()) {
       if (shown_.size() == kShownParts) shown_.erase(shown_.begin());
       shown_.push_back({r, picture.copy(r)});
+      FollowReported(r, shown_.size() - 1);
       changed += r;
       continue;
     }
+    FollowReported(r, static_cast<std::size_t>(part - shown_.begin()));
     QImage& before = part->pixels;
     // Fetched once: each non-const scan line access checks whether the copy must detach.
     uchar* const beforeBits = before.bits();
@@ -158,6 +160,30 @@ QRegion PictureScaler::ActuallyChanged(const QRegion& pictureRegion) {
     changed += partChanged;
   }
   return changed;
+}
+
+// What is shown within a reported part is the picture as it is now, so every other copy
+// that overlaps the part must hold that too; else a later report compared with a stale copy
+// would miss a pixel changed back to what that copy held.
+void PictureScaler::FollowReported(const QRect& reported, std::size_t except) {
+  const QImage& picture = *picture_;
+  const int bytesPerPixel = picture.depth() / 8;
+  for (std::size_t i = 0; i < shown_.size(); ++i) {
+    if (i == except) continue;
+    ShownPart& part = shown_[i];
+    const QRect overlap = part.rect & reported;
+    if (overlap.isEmpty()) continue;
+    uchar* const bits = part.pixels.bits();
+    const auto stride = static_cast<std::size_t>(part.pixels.bytesPerLine());
+    const QPoint offset = overlap.topLeft() - part.rect.topLeft();
+    const std::size_t rowBytes = static_cast<std::size_t>(overlap.width()) * bytesPerPixel;
+    for (int y = 0; y < overlap.height(); ++y) {
+      std::memcpy(bits + static_cast<std::size_t>(offset.y() + y) * stride +
+                      static_cast<std::size_t>(offset.x()) * bytesPerPixel,
+                  picture.constScanLine(overlap.top() + y) + overlap.left() * bytesPerPixel,
+                  rowBytes);
+    }
+  }
 }
 
 // The taps change only with the picture's or the target's size.

@@ -42,6 +42,7 @@ class PictureScaler {
   };
 
   QRegion ActuallyChanged(const QRegion& pictureRegion);
+  void FollowReported(const QRect& reported, std::size_t except);
   void PrepareTaps();
 
   const QImage* picture_ = nullptr;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <optional>
 #include <random>
+#include <utility>
 
 namespace {
 
@@ -110,14 +111,13 @@ SettingsRecord ReadSettingsFile(const std::string& path) {
   // Non-blocking, or a FIFO at the name would wait for a writer for ever.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return {};
-  const std::optional<std::string> head = ReadHead(fd);
+  std::optional<std::string> head = ReadHead(fd);
   ::close(fd);
-  return head ? ParseSettings(*head) : SettingsRecord{};
+  return head ? ParseSettingsInPlace(std::move(*head)) : SettingsRecord{};
 }
 
 SaveResult WriteSettingsFile(const std::string& path, const SettingsRecord& record) {
-  const std::optional<std::string> content = SerializeSettings(record);
-  if (!content) return {false, "a setting holds a line break"};
+  if (HoldsLineBreak(record)) return {false, "a setting holds a line break"};
   const std::string target = SaveTarget(path);
   struct stat old {};
   const bool replacing = ::stat(target.c_str(), &old) == 0;
@@ -132,7 +132,13 @@ SaveResult WriteSettingsFile(const std::string& path, const SettingsRecord& reco
     return SaveResult{false, Reason(err)};
   };
   if (replacing && ::fchmod(fd, old.st_mode & 07777) != 0) return fail(errno);
-  if (!WriteAll(fd, *content)) return fail(errno);
+  // Line by line, as SerializeSettings lays them out: a caption of tens of megabytes is
+  // not copied once more.
+  for (const std::optional<std::string>* line :
+       {&record.caption, &record.localText, &record.utcText}) {
+    if (line->has_value() && !WriteAll(fd, **line)) return fail(errno);
+    if (!WriteAll(fd, "\r\n")) return fail(errno);
+  }
   if (::fsync(fd) != 0) return fail(errno);
   if (::close(fd) != 0) {
     const int err = errno;

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "time/opdate.h"
+
 // The three-line settings file as a value. Texts are Windows-1252 bytes, kept byte for byte.
 
 inline constexpr std::string_view DefaultCaption = "QX0RZV";
@@ -21,10 +23,15 @@ struct SettingsRecord {
 // The first three lines of a file's bytes. CR LF, LF and a lone CR all end a line; text
 // after the last line end is a line too; reading past the last line gives nothing.
 SettingsRecord ParseSettings(std::string_view bytes);
+// The same, handing the bytes over to a line that fills most of them, so that a line of
+// tens of megabytes is not held twice.
+SettingsRecord ParseSettingsInPlace(std::string&& bytes);
 
 // Three lines, each ended by CR LF; an absent text is written as an empty line. Nothing
 // when a text holds a CR or LF, which would move the lines after it.
 std::optional<std::string> SerializeSettings(const SettingsRecord& record);
+// Whether a text holds a CR or LF, which SerializeSettings refuses.
+bool HoldsLineBreak(const SettingsRecord& record);
 
 // Optional leading blanks, optional sign, decimal digits fitting 32 bits; anything else is 0.
 std::int32_t ConvertOffset(std::string_view text);
@@ -32,3 +39,7 @@ std::int32_t ConvertOffset(std::string_view text);
 // The hour offset a line sets: none when the line is absent or empty, which leaves the
 // offset as it was.
 std::optional<std::int32_t> OffsetHours(const std::optional<std::string>& line);
+
+// The offsets the file's lines set, each starting from its initial value. Without a UTC
+// line, or with an empty one, the UTC face follows UTC.
+FaceOffsets OffsetsOf(const SettingsRecord& record);

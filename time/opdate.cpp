@@ -3,47 +3,49 @@
 #include <chrono>
 #include <ctime>
 
-std::int32_t LocalOffsetHours = 0;
-std::int32_t UtcOffsetHours = -1;
-
 namespace {
-ClockSource g_clockSource = &SystemClockParts;
+ClockSource g_clockSource = &SystemClockReading;
+
+ClockParts Parts(const std::tm& t, std::uint16_t millisecond) {
+  ClockParts parts;
+  parts.hour = static_cast<std::uint16_t>(t.tm_hour);
+  parts.minute = static_cast<std::uint16_t>(t.tm_min);
+  // A leap second (tm_sec 60) shows as the last second of its minute.
+  parts.second = static_cast<std::uint16_t>(t.tm_sec > 59 ? 59 : t.tm_sec);
+  parts.millisecond = millisecond;
+  return parts;
+}
+}  // namespace
+
+ClockReading ReadingAt(std::int64_t epochSeconds, std::uint16_t millisecond) {
+  const auto secs = static_cast<std::time_t>(epochSeconds);
+  std::tm local{};
+  std::tm utc{};
+  localtime_r(&secs, &local);
+  gmtime_r(&secs, &utc);
+  return {Parts(local, millisecond), Parts(utc, millisecond)};
 }
 
-ClockParts SystemClockParts() {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t secs = std::chrono::system_clock::to_time_t(now);
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()) %
-                  std::chrono::seconds(1);
-  std::tm local{};
-  localtime_r(&secs, &local);
-  ClockParts parts;
-  parts.hour = static_cast<std::uint16_t>(local.tm_hour);
-  parts.minute = static_cast<std::uint16_t>(local.tm_min);
-  // A leap second (tm_sec 60) shows as the last second of its minute.
-  parts.second = static_cast<std::uint16_t>(local.tm_sec > 59 ? 59 : local.tm_sec);
-  parts.millisecond = static_cast<std::uint16_t>(ms.count() < 0 ? 0 : ms.count());
-  return parts;
+ClockReading SystemClockReading() {
+  const auto since = std::chrono::system_clock::now().time_since_epoch();
+  // Rounded down, also before 1970, so that the milliseconds are never negative.
+  const auto secs = std::chrono::floor<std::chrono::seconds>(since);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(since - secs);
+  return ReadingAt(secs.count(), static_cast<std::uint16_t>(ms.count()));
 }
 
 void SetClockSource(ClockSource source) {
-  g_clockSource = source != nullptr ? source : &SystemClockParts;
+  g_clockSource = source != nullptr ? source : &SystemClockReading;
 }
 
-void ReadClockParts(std::uint16_t& hour, std::uint16_t& minute, std::uint16_t& second,
-                    std::uint16_t& millisecond) {
-  const ClockParts parts = g_clockSource();
-  hour = parts.hour;
-  minute = parts.minute;
-  second = parts.second;
-  millisecond = parts.millisecond;
+ClockReading ReadClock() {
+  return g_clockSource();
 }
 
-TDaySeconds ClockSecondsNow() {
-  std::uint16_t hour = 0, minute = 0, second = 0, millisecond = 0;
-  ReadClockParts(hour, minute, second, millisecond);
-  return PackDaySeconds(static_cast<std::uint8_t>(hour), static_cast<std::uint8_t>(minute),
-                        static_cast<std::uint8_t>(second));
+TDaySeconds ClockSeconds(const ClockParts& parts) {
+  return PackDaySeconds(static_cast<std::uint8_t>(parts.hour),
+                        static_cast<std::uint8_t>(parts.minute),
+                        static_cast<std::uint8_t>(parts.second));
 }
 
 TDaySeconds PackDaySeconds(std::uint8_t hours, std::uint8_t minutes, std::uint8_t seconds) {
@@ -70,8 +72,8 @@ TDaySeconds SubtractFromDaySeconds(TDaySeconds t, std::uint8_t hours, std::uint8
   return r < 0 ? r + SecondsPerDay : r;
 }
 
-TDaySeconds ZoneTime(std::int32_t offsetHours) {
-  const TDaySeconds clock = ClockSecondsNow();
+TDaySeconds ZoneTime(const ClockParts& parts, std::int32_t offsetHours) {
+  const TDaySeconds clock = ClockSeconds(parts);
   // Only the low 8 bits of the offset count; the 32-bit value itself is never negated,
   // so the most negative offset cannot overflow.
   const auto low = static_cast<std::uint8_t>(static_cast<std::uint32_t>(offsetHours) & 0xFFu);
@@ -80,9 +82,10 @@ TDaySeconds ZoneTime(std::int32_t offsetHours) {
   return SubtractFromDaySeconds(clock, back, 0, 0);
 }
 
-TDaySeconds LocalFaceTime() {
-  return ZoneTime(LocalOffsetHours);
+TDaySeconds LocalFaceTime(const ClockReading& reading, const FaceOffsets& offsets) {
+  return ZoneTime(reading.local, offsets.LocalOffsetHours);
 }
-TDaySeconds UtcFaceTime() {
-  return ZoneTime(UtcOffsetHours);
+TDaySeconds UtcFaceTime(const ClockReading& reading, const FaceOffsets& offsets) {
+  if (offsets.UtcFollowsUtc) return ClockSeconds(reading.utc);
+  return ZoneTime(reading.local, offsets.UtcOffsetHours);
 }

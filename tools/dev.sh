@@ -25,7 +25,7 @@ test_packages=(
   googletest libgtest-dev libbenchmark-dev clang-format clang libclang-rt-dev dpkg-dev
   xvfb xauth xdotool faketime x11-apps x11-utils imagemagick util-linux
   weston xautolock x11-xserver-utils lintian openbox tint2 xscreensaver libxcb-xfixes0-dev
-  g++-mingw-w64-x86-64-posix wine wine64
+  tzdata g++-mingw-w64-x86-64-posix wine wine64
 )
 source tools/packages.sh
 if [ "$mode" = run ]; then
@@ -65,9 +65,13 @@ cmake --build --preset windows --parallel "$(nproc)"
 ctest --preset windows
 
 echo "== The Debian package, checked by lintian (errors and warnings fail)"
-rm -rf build/package
+rm -rf build/package build/package-again
 cpack -G DEB --config build/CPackConfig.cmake -B build/package
 lintian --fail-on error,warning --info build/package/*.deb
+echo "== A second build of the same tree gives the same package, byte for byte"
+sleep 1 # a time stamp taken from the clock would differ
+cpack -G DEB --config build/CPackConfig.cmake -B build/package-again
+cmp build/package/*.deb build/package-again/*.deb
 
 echo "== The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset asan

@@ -9,17 +9,9 @@
 #include <iterator>
 
 #include "dialog/screenconfig.h"
-#include "time/opdate.h"
 
 void DialogTest::SetUp() {
   ASSERT_TRUE(dir_.isValid());
-  LocalOffsetHours = 0;
-  UtcOffsetHours = -1;
-}
-
-void DialogTest::TearDown() {
-  LocalOffsetHours = 0;
-  UtcOffsetHours = -1;
 }
 
 std::string DialogTest::SettingsPath() const {

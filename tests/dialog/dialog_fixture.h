@@ -13,12 +13,10 @@ class QLineEdit;
 class QPushButton;
 class Tscreenconfig;
 
-// Each test gets its own folder for the settings file and the offsets the program
-// starts with, since loading the file changes them for the rest of the process.
+// Each test gets its own folder for the settings file.
 class DialogTest : public ::testing::Test {
  protected:
   void SetUp() override;
-  void TearDown() override;
 
   std::string SettingsPath() const;
   void WriteSettings(std::string_view bytes) const;

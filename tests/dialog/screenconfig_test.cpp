@@ -1,19 +1,25 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "dialog/screenconfig.h"
+#include "platform/ansi.h"
 #include "tests/dialog/dialog_fixture.h"
 
 namespace {
@@ -42,15 +48,15 @@ TEST_P(DialogShows, TheLoadedSettings) {
 // Offsets appear as the numbers loaded, not as the file's text.
 INSTANTIATE_TEST_SUITE_P(
     Files, DialogShows,
-    ::testing::Values(Shown{"NoFile", std::nullopt, "QX0RZV", "0", "-1"},
+    ::testing::Values(Shown{"NoFile", std::nullopt, "QX0RZV", "0", ""},
                       Shown{"AllLines", "A\r\n2\r\n-3\r\n", "A", "2", "-3"},
                       Shown{"SignAndLeadingZero", "B\r\n+3\r\n03\r\n", "B", "3", "3"},
-                      Shown{"EmptyOffsets", "C\r\n\r\n\r\n", "C", "0", "-1"},
-                      Shown{"CaptionOnly", "D\r\n", "D", "0", "-1"},
+                      Shown{"EmptyOffsets", "C\r\n\r\n\r\n", "C", "0", ""},
+                      Shown{"CaptionOnly", "D\r\n", "D", "0", ""},
                       Shown{"LongerThanTyping", "E\r\n100\r\n-12\r\n", "E", "100", "-12"},
                       Shown{"SlashedZeroByte", "QX\xD8RZV\r\n1\r\n0\r\n", u"QX\u00D8RZV"_qs, "1",
                             "0"},
-                      Shown{"HighBytes", "\x80\x9F\xFF\r\n", u"\u20AC\u0178\u00FF"_qs, "0", "-1"}),
+                      Shown{"HighBytes", "\x80\x9F\xFF\r\n", u"\u20AC\u0178\u00FF"_qs, "0", ""}),
     [](const auto& test) { return std::string(test.param.name); });
 
 // Whatever face fontconfig puts in for MS Sans Serif, no label text is cut off.
@@ -148,6 +154,73 @@ TEST_F(DialogTest, ALongCaptionFromTheFileIsKeptWhole) {
   EXPECT_EQ(ReadSettings(), caption + "\r\n3\r\n2\r\n");
 }
 
+// Far longer than the field holds; every byte but CR and LF, so that a byte lost or changed
+// anywhere shows.
+std::string ManyMegabytesCaption() {
+  std::string caption(std::size_t{3} << 20, ' ');
+  for (std::size_t i = 0; i < caption.size(); ++i) {
+    caption[i] = static_cast<char>(0x20 + (i * 7 + i / 4096) % 0xE0);
+  }
+  return caption;
+}
+
+struct HugeCaseEdit {
+  const char* name;
+  std::function<void(QLineEdit*)> edit;
+  bool savedWhole;  // else what the field holds
+};
+
+void PrintTo(const HugeCaseEdit& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class HugeCaption : public DialogTest, public ::testing::WithParamInterface<HugeCaseEdit> {};
+
+// The field holds only the caption's start, which keeps the dialog quick; unedited, the
+// caption is saved whole all the same.
+TEST_P(HugeCaption, IsSavedWholeUnlessEdited) {
+  const std::string caption = ManyMegabytesCaption();
+  WriteSettings(caption + "\r\n1\r\n2\r\n");
+  auto dialog = OpenDialog();
+  QLineEdit* field = Field(*dialog, "ename");
+  ASSERT_EQ(field->text().size(), Tscreenconfig::CaptionFieldLength);
+  EXPECT_EQ(TextToAnsi(field->text()), caption.substr(0, Tscreenconfig::CaptionFieldLength));
+  field->setFocus();
+  GetParam().edit(field);
+  const std::string shown = TextToAnsi(field->text());
+  QTest::keyClick(field, Qt::Key_Return);
+  EXPECT_FALSE(dialog->isVisible());
+  const std::optional<std::string> saved = ReadSettings();
+  ASSERT_TRUE(saved.has_value());
+  // Compared by size and equality, not printed: megabytes in a failure message help nobody.
+  const std::string expected = (GetParam().savedWhole ? caption : shown) + "\r\n1\r\n2\r\n";
+  EXPECT_EQ(saved->size(), expected.size());
+  EXPECT_TRUE(*saved == expected);
+}
+
+void NoEdit(QLineEdit*) {}
+
+void RetypeTheLastCharacter(QLineEdit* f) {
+  const QChar last = f->text().back();
+  QTest::keyClick(f, Qt::Key_End);
+  QTest::keyClick(f, Qt::Key_Backspace);
+  ASSERT_EQ(f->text().size(), Tscreenconfig::CaptionFieldLength - 1);
+  Type(f, QString(last));
+}
+
+void DeleteTheFirstCharacter(QLineEdit* f) {
+  QTest::keyClick(f, Qt::Key_Home);
+  QTest::keyClick(f, Qt::Key_Delete);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, HugeCaption,
+                         ::testing::Values(HugeCaseEdit{"None", NoEdit, true},
+                                           HugeCaseEdit{"LastCharacterDeletedAndTypedAgain",
+                                                        RetypeTheLastCharacter, true},
+                                           HugeCaseEdit{"FirstCharacterDeleted",
+                                                        DeleteTheFirstCharacter, false}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
 TEST_F(DialogTest, OkWritesBackAnOffsetLongerThanTypingAllows) {
   WriteSettings("E\r\n100\r\n-12\r\n");
   auto dialog = OpenDialog();
@@ -155,10 +228,22 @@ TEST_F(DialogTest, OkWritesBackAnOffsetLongerThanTypingAllows) {
   EXPECT_EQ(ReadSettings(), "E\r\n100\r\n-12\r\n");
 }
 
-TEST_F(DialogTest, OkWithoutEditsWritesTheShownDefaults) {
+// With no file the UTC face follows UTC: its field is empty with a hint that says so, and
+// stays empty in the file.
+TEST_F(DialogTest, EnterWithoutEditsWritesTheDefaultsAndAnEmptyUtcLine) {
   auto dialog = OpenDialog();
-  QTest::mouseClick(Button(*dialog, "btnOK"), Qt::LeftButton);
-  EXPECT_EQ(ReadSettings(), "QX0RZV\r\n0\r\n-1\r\n");
+  QLineEdit* utc = Field(*dialog, "eUTC");
+  EXPECT_TRUE(utc->text().isEmpty());
+  EXPECT_FALSE(utc->placeholderText().isEmpty());
+  // The whole hint fits in the field's text area.
+  QStyleOptionFrame frame;
+  frame.initFrom(utc);
+  const QRect textArea = utc->style()->subElementRect(QStyle::SE_LineEditContents, &frame, utc);
+  EXPECT_LE(QFontMetrics(utc->font()).horizontalAdvance(utc->placeholderText()),
+            textArea.width() - 4)
+      << utc->placeholderText().toStdString();
+  QTest::keyClick(Field(*dialog, "ename"), Qt::Key_Return);
+  EXPECT_EQ(ReadSettings(), "QX0RZV\r\n0\r\n\r\n");
 }
 
 struct EnterKey {
@@ -199,7 +284,7 @@ TEST_F(DialogTest, AccessKeyOfOkSaves) {
   QTest::keyClick(Field(*dialog, "ename"), Qt::Key_O, Qt::AltModifier);
   // An access key clicks its button after a short visible press.
   EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog->isVisible(); }));
-  EXPECT_EQ(ReadSettings(), "Alt\r\n0\r\n-1\r\n");
+  EXPECT_EQ(ReadSettings(), "Alt\r\n0\r\n\r\n");
   EXPECT_FALSE(dialog->isVisible());
 }
 
@@ -305,6 +390,26 @@ TEST_F(DialogTest, FailedSaveIsReportedAndTheDialogStaysWithTheTypedText) {
   EXPECT_EQ(closer.Texts().size(), 1);
   EXPECT_EQ(ReadSettings(), "Neu\r\n4\r\n5\r\n");
   EXPECT_FALSE(dialog->isVisible());
+}
+
+// The caption the field shows only in part survives a failed save for the next try.
+TEST_F(DialogTest, AFailedSaveKeepsAHugeCaptionForTheNextTry) {
+  const std::string caption = ManyMegabytesCaption();
+  WriteSettings(caption + "\r\n1\r\n2\r\n");
+  auto dialog = OpenDialog();
+  ASSERT_TRUE(QFile::remove(QString::fromStdString(SettingsPath())));
+  ASSERT_TRUE(QDir().mkdir(QString::fromStdString(SettingsPath())));
+  MessageBoxCloser closer;
+  QTest::mouseClick(Button(*dialog, "btnOK"), Qt::LeftButton);
+  ASSERT_EQ(closer.Texts().size(), 1);
+  ASSERT_TRUE(dialog->isVisible());
+
+  ASSERT_TRUE(QDir().rmdir(QString::fromStdString(SettingsPath())));
+  QTest::mouseClick(Button(*dialog, "btnOK"), Qt::LeftButton);
+  EXPECT_FALSE(dialog->isVisible());
+  const std::optional<std::string> saved = ReadSettings();
+  ASSERT_TRUE(saved.has_value());
+  EXPECT_TRUE(*saved == caption + "\r\n1\r\n2\r\n") << saved->size() << " bytes";
 }
 
 }  // namespace

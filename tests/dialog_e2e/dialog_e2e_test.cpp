@@ -9,6 +9,26 @@ namespace {
 
 const QString kTitle = "Bildschirmschoner-Einstellungen";
 
+// Maps a keycode that holds no keysym to `keysym` on both levels, for as long as the server
+// runs. Left to xdotool, a character missing from the keymap goes on a spare key only while
+// it is pressed, and a client that reads the keymap after xdotool took the key back gets
+// no character. Empty on success, else why not.
+QString MapSpareKey(const xharness::XServer& x, const QString& keysym) {
+  const xharness::CommandResult table = xharness::RunOn(x, "xmodmap", {"-pke"});
+  if (!table.ok()) return "xmodmap -pke failed: " + QString::fromLocal8Bit(table.err);
+  // Lines read "keycode  N = keysym ...", or "keycode  N =" for a key with none.
+  for (const QByteArray& line : table.out.split('\n')) {
+    const QList<QByteArray> words = line.simplified().split(' ');
+    if (words.size() != 3 || words[0] != "keycode" || words[2] != "=") continue;
+    const QString assignment =
+        "keycode " + QString::fromLatin1(words[1]) + " = " + keysym + " " + keysym;
+    const xharness::CommandResult mapped = xharness::RunOn(x, "xmodmap", {"-e", assignment});
+    if (!mapped.ok()) return "xmodmap -e failed: " + QString::fromLocal8Bit(mapped.err);
+    return {};
+  }
+  return "no spare keycode";
+}
+
 QByteArray ReadAll(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<no file>");
@@ -20,6 +40,9 @@ class DialogOnX : public ::testing::Test {
   void SetUp() override {
     QString error;
     ASSERT_TRUE(x_.Start({800, 600}, &error)) << error.toStdString();
+    // Before the dialog starts, so that its keymap holds Ø from the first.
+    error = MapSpareKey(x_, "Oslash");
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     ASSERT_TRUE(copy_.ok());
     ASSERT_TRUE(copy_.WriteSettings("alt\r\n1\r\n2\r\n"));
     ASSERT_TRUE(copy_.Start(dialog_, x_, {"/c:1234"}));
@@ -40,8 +63,7 @@ TEST_F(DialogOnX, EnterSavesWhatWasTypedAndEndsTheProgram) {
   // The caption field has the focus first; the fields follow in tab order.
   ASSERT_TRUE(xharness::Key(x_, "ctrl+a"));
   ASSERT_TRUE(xharness::Type(x_, "Funk QX"));
-  // Pressed, not typed: "xdotool type" puts Ø on a spare key whose plain level gives ø.
-  ASSERT_TRUE(xharness::Key(x_, "shift+Oslash"));
+  ASSERT_TRUE(xharness::Key(x_, "Oslash"));
   ASSERT_TRUE(xharness::Type(x_, "RZV"));
   ASSERT_TRUE(xharness::Key(x_, "Tab"));
   ASSERT_TRUE(xharness::Key(x_, "ctrl+a"));

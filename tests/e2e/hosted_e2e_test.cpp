@@ -1,10 +1,13 @@
-// The saver as a display mode of a host such as xscreensaver: drawn into a window the host
-// owns, following its size, taking no lock and no input, ended only by a signal.
+// The saver as a display mode of a host such as xscreensaver: drawn into the window the
+// host names (the root window, as a hack run with -root draws, or a window of the host's
+// own, following its size), by switch or by XSCREENSAVER_WINDOW, in hex or in decimal;
+// taking no lock and no input, ended only by a signal, with status 0.
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
 #include <QFile>
 #include <QImage>
+#include <QStringList>
 #include <QThread>
 #include <csignal>
 #include <cstdint>
@@ -13,25 +16,30 @@
 #include <ostream>
 #include <string>
 
+#include "tests/e2e/clock_check.h"
+#include "tests/support/saver_fixture.h"
 #include "tests/support/xharness.h"
 
 namespace {
 
-using xharness::Child;
-using xharness::ProgramCopy;
 using xharness::XServer;
 
 constexpr QRgb Black = qRgb(0, 0, 0);
 constexpr QRgb White = qRgb(255, 255, 255);
 
-// A plain white window of the test's own, standing in for the host's.
+// A plain white window of the test's own, standing in for the host's; or, made with
+// `root`, the server's root window.
 class HostWindow {
  public:
-  explicit HostWindow(const XServer& x) {
+  HostWindow(const XServer& x, bool root) {
     const QByteArray display = x.Display().toLocal8Bit();
     connection_ = xcb_connect(display.constData(), nullptr);
     if (xcb_connection_has_error(connection_) != 0) return;
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+    if (root) {
+      window_ = screen->root;
+      return;
+    }
     window_ = xcb_generate_id(connection_);
     const std::uint32_t values[] = {screen->white_pixel};
     xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen->root, Origin.x(),
@@ -45,7 +53,8 @@ class HostWindow {
   HostWindow& operator=(const HostWindow&) = delete;
 
   bool ok() const { return window_ != 0; }
-  QString Id() const { return "0x" + QString::number(window_, 16); }
+  QString Hex() const { return "0x" + QString::number(window_, 16); }
+  QString Decimal() const { return QString::number(window_); }
 
   void Resize(int width, int height) {
     const std::uint32_t size[] = {static_cast<std::uint32_t>(width),
@@ -86,79 +95,101 @@ bool ColumnHasPicture(const QImage& shot, int x, int top, int bottom) {
          !ColumnIs(shot, x, top, bottom, IsBlack);
 }
 
-struct HostCase {
-  const char* name;
-  bool byEnvironment;  // XSCREENSAVER_WINDOW with --root, else --window-id
+enum class Target {
+  Root,        // the root window of the 800 x 600 screen
+  HostWindow,  // a 400 x 300 window of the host's at (100, 100), later widened
 };
 
-void PrintTo(const HostCase& c, std::ostream* os) {
-  *os << c.name;
+struct HostCase {
+  const char* name;
+  Target target;
+  QStringList arguments;       // "HEX" and "DEC" stand for the target window's id
+  const char* windowVariable;  // XSCREENSAVER_WINDOW: "HEX", "DEC" or null
+  int endingSignal;
+};
+
+void PrintTo(const HostCase& c, std::ostream* out) {
+  *out << c.name;
 }
 
-class Hosted : public ::testing::TestWithParam<HostCase> {};
+class HostMode : public xharness::SaverFixture, public ::testing::WithParamInterface<HostCase> {};
 
-TEST_P(Hosted, DrawsIntoTheHostsWindowFollowingItsSizeAndEndsOnlyBySignal) {
-  XServer x;
-  QString error;
-  ASSERT_TRUE(x.Start({800, 600}, &error)) << error.toStdString();
-  HostWindow host(x);
+TEST_P(HostMode, DrawsIntoTheHostsWindowAndEndsOnlyBySignal) {
+  const HostCase& c = GetParam();
+  StartServer({800, 600});
+  FreezeClock(clockcheck::FrozenMoment, clockcheck::FrozenSettings);
+  HostWindow host(x_, c.target == Target::Root);
   ASSERT_TRUE(host.ok());
-  ProgramCopy copy(DUALCLOCK_EXE);
-  ASSERT_TRUE(copy.ok());
-  Child saver;
+  const auto id = [&](const QString& placeholder) {
+    return placeholder == "HEX" ? host.Hex() : placeholder == "DEC" ? host.Decimal() : placeholder;
+  };
+  QStringList arguments;
+  for (const QString& a : c.arguments) arguments << id(a);
   QProcessEnvironment extra;
-  QStringList arguments{"--window-id", host.Id()};
-  if (GetParam().byEnvironment) {
-    extra.insert("XSCREENSAVER_WINDOW", host.Id());
-    arguments = {"--root"};
+  if (c.windowVariable != nullptr) extra.insert("XSCREENSAVER_WINDOW", id(c.windowVariable));
+  StartInHost(arguments, extra);
+
+  if (c.target == Target::Root) {
+    const std::vector<clockcheck::HandPoint> hands = clockcheck::FrozenHands();
+    const QImage shot = xharness::ScreenshotWhere(
+        x_,
+        [&](const QImage& s) { return !saver_.Running() || clockcheck::Missing(s, hands).empty(); },
+        15000);
+    EXPECT_TRUE(clockcheck::Missing(shot, hands).empty())
+        << "hands missing: " << clockcheck::Describe(clockcheck::Missing(shot, hands));
+  } else {
+    // 400 x 300 is 4:3: the picture fills the window.
+    const int left = HostWindow::Origin.x();
+    const int top = HostWindow::Origin.y();
+    QImage shot = xharness::ScreenshotWhere(x_, [&](const QImage& s) {
+      return ColumnHasPicture(s, left, top, top + 300) &&
+             ColumnHasPicture(s, left + 399, top, top + 300);
+    });
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(ColumnHasPicture(shot, left, top, top + 300))
+        << "not drawn into the window; it said: " << saver_.Output().toStdString();
+    EXPECT_TRUE(ColumnHasPicture(shot, left + 399, top, top + 300));
+
+    // Wider: the picture stays 400 x 300 in the middle, with black bands where it was.
+    host.Resize(640, 300);
+    shot = xharness::ScreenshotWhere(x_, [&](const QImage& s) {
+      return ColumnIs(s, left, top, top + 300, IsBlack) &&
+             ColumnIs(s, left + 119, top, top + 300, IsBlack) &&
+             ColumnHasPicture(s, left + 120, top, top + 300) &&
+             ColumnIs(s, left + 639, top, top + 300, IsBlack);
+    });
+    EXPECT_TRUE(ColumnIs(shot, left, top, top + 300, IsBlack)) << "left band";
+    EXPECT_TRUE(ColumnIs(shot, left + 119, top, top + 300, IsBlack)) << "left band's edge";
+    EXPECT_TRUE(ColumnHasPicture(shot, left + 120, top, top + 300)) << "picture's left edge";
+    EXPECT_TRUE(ColumnHasPicture(shot, left + 519, top, top + 300)) << "picture's right edge";
+    EXPECT_TRUE(ColumnIs(shot, left + 639, top, top + 300, IsBlack)) << "right band";
   }
-  ASSERT_TRUE(copy.Start(saver, x, arguments, extra));
+  ASSERT_TRUE(saver_.Running()) << "ended by itself: " << saver_.Output().toStdString();
+  EXPECT_FALSE(QFile::exists(copy_.LockFile())) << "a host's hack takes no lock";
 
-  // 400 x 300 is 4:3: the picture fills the window.
-  const int left = HostWindow::Origin.x();
-  const int top = HostWindow::Origin.y();
-  QImage shot = xharness::ScreenshotWhere(x, [&](const QImage& s) {
-    return ColumnHasPicture(s, left, top, top + 300) &&
-           ColumnHasPicture(s, left + 399, top, top + 300);
-  });
-  ASSERT_FALSE(shot.isNull());
-  EXPECT_TRUE(ColumnHasPicture(shot, left, top, top + 300))
-      << "not drawn into the window; it said: " << saver.Output().toStdString();
-  EXPECT_TRUE(ColumnHasPicture(shot, left + 399, top, top + 300));
-  EXPECT_FALSE(QFile::exists(copy.LockFile())) << "a hosted saver took the lock";
-
-  // Wider: the picture stays 400 x 300 in the middle, with black bands where it was.
-  host.Resize(640, 300);
-  shot = xharness::ScreenshotWhere(x, [&](const QImage& s) {
-    return ColumnIs(s, left, top, top + 300, IsBlack) &&
-           ColumnIs(s, left + 119, top, top + 300, IsBlack) &&
-           ColumnHasPicture(s, left + 120, top, top + 300) &&
-           ColumnIs(s, left + 639, top, top + 300, IsBlack);
-  });
-  EXPECT_TRUE(ColumnIs(shot, left, top, top + 300, IsBlack)) << "left band";
-  EXPECT_TRUE(ColumnIs(shot, left + 119, top, top + 300, IsBlack)) << "left band's edge";
-  EXPECT_TRUE(ColumnHasPicture(shot, left + 120, top, top + 300)) << "picture's left edge";
-  EXPECT_TRUE(ColumnHasPicture(shot, left + 519, top, top + 300)) << "picture's right edge";
-  EXPECT_TRUE(ColumnIs(shot, left + 639, top, top + 300, IsBlack)) << "right band";
-
-  // Input is the host's business.
-  QThread::msleep(1800);  // past the moments in which the full-screen saver is not armed
-  ASSERT_TRUE(xharness::Key(x, "a"));
-  ASSERT_TRUE(xharness::MouseMove(x, {left + 300, top + 150}));
-  ASSERT_TRUE(xharness::MouseMove(x, {left + 200, top + 100}));
+  // The host decides when it ends: no input closes it, once the full-screen saver would be
+  // armed. The pointer moves within the host's window, whichever it is.
+  QThread::msleep(2000);
+  ASSERT_TRUE(xharness::Key(x_, "a"));
+  ASSERT_TRUE(xharness::MouseMove(x_, {400, 300}));
+  ASSERT_TRUE(xharness::MouseMove(x_, {450, 350}));
   QThread::msleep(500);
-  EXPECT_TRUE(saver.Running()) << "ended by input";
+  ASSERT_TRUE(saver_.Running()) << "ended by input";
 
-  saver.Signal(SIGTERM);
-  ASSERT_TRUE(saver.WaitForExit(5000));
-  EXPECT_FALSE(saver.Crashed());
-  EXPECT_EQ(saver.ExitCode(), 0) << saver.Output().toStdString();
-  EXPECT_FALSE(QFile::exists(copy.LockFile()));
+  saver_.Signal(c.endingSignal);
+  ExpectEndedCleanly();
 }
 
-INSTANTIATE_TEST_SUITE_P(Saver, Hosted,
-                         ::testing::Values(HostCase{"WindowId", false},
-                                           HostCase{"XscreensaverWindow", true}),
-                         [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Saver, HostMode,
+    ::testing::Values(
+        HostCase{"RootAlone", Target::Root, {"--root"}, nullptr, SIGTERM},
+        HostCase{"RootWithHexVariable", Target::Root, {"--root"}, "HEX", SIGTERM},
+        HostCase{"ShortRootWithDecimalVariable", Target::Root, {"-root"}, "DEC", SIGINT},
+        HostCase{"WindowIdHex", Target::Root, {"--window-id", "HEX"}, nullptr, SIGHUP},
+        HostCase{"ShortWindowIdDecimal", Target::Root, {"-window-id", "DEC"}, nullptr, SIGTERM},
+        HostCase{"HostWindowById", Target::HostWindow, {"--window-id", "HEX"}, nullptr, SIGTERM},
+        HostCase{"HostWindowByVariable", Target::HostWindow, {"--root"}, "HEX", SIGTERM}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

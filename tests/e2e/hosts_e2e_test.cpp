@@ -7,6 +7,7 @@
 #include <QThread>
 #include <csignal>
 
+#include "tests/support/saver_fixture.h"
 #include "tests/support/xharness.h"
 
 namespace {
@@ -43,59 +44,55 @@ double Differing(const QImage& a, const QImage& b) {
 // shows the clocks (the screen as the saver started directly shows it, give or take the
 // moving hands), and a key ends it with the lock file gone. xautolock starts its locker
 // with standard error closed.
-TEST(Xautolock, LocksNowWithTheSaverAndAKeyEndsIt) {
-  xharness::XServer x;
-  QString error;
-  ASSERT_TRUE(x.Start({800, 600}, &error)) << error.toStdString();
-  xharness::ProgramCopy copy(DUALCLOCK_EXE);
-  ASSERT_TRUE(copy.ok());
-  ASSERT_TRUE(copy.WriteSettings("XAUTOLOCK\r\n3\r\n-5\r\n"));
+class Xautolock : public xharness::SaverFixture {};
+
+TEST_F(Xautolock, LocksNowWithTheSaverAndAKeyEndsIt) {
+  StartServer({800, 600});
+  ASSERT_TRUE(copy_.WriteSettings("XAUTOLOCK\r\n3\r\n-5\r\n"));
 
   QImage reference;
   {
-    xharness::Child direct;
-    ASSERT_TRUE(copy.Start(direct, x, {"/S"}));
-    ASSERT_FALSE(xharness::FindWindow(x, "Hauptwin", 15000).isEmpty());
+    StartSaver();
     // Drawn once at most a tenth of it is black (the bands and dark picture parts).
-    QImage black(x.Size(), QImage::Format_RGB32);
+    QImage black(x_.Size(), QImage::Format_RGB32);
     black.fill(Qt::black);
     const auto drawn = [&](const QImage& shot) { return Differing(shot, black) > 0.9; };
-    reference = xharness::ScreenshotWhere(x, drawn, 10000);
+    reference = xharness::ScreenshotWhere(x_, drawn, 10000);
     ASSERT_TRUE(drawn(reference)) << "the saver started directly shows no picture";
-    ASSERT_TRUE(xharness::Key(x, "a"));
-    ASSERT_TRUE(direct.WaitForExit(5000));
+    ASSERT_TRUE(xharness::Key(x_, "a"));
+    ASSERT_TRUE(saver_.WaitForExit(5000));
   }
   ASSERT_FALSE(reference.isNull());
 
   // The X server's own blanking would cover the saver once its time comes.
-  ASSERT_TRUE(xharness::RunOn(x, "xset", {"s", "noblank", "s", "noexpose"}).ok());
+  ASSERT_TRUE(xharness::RunOn(x_, "xset", {"s", "noblank", "s", "noexpose"}).ok());
   xharness::Child daemon;
-  ASSERT_TRUE(daemon.Start("xautolock", {"-time", "1", "-locker", copy.Executable() + " /S"},
-                           x.Environment(), copy.Dir()));
+  ASSERT_TRUE(daemon.Start("xautolock", {"-time", "1", "-locker", copy_.Executable() + " /S"},
+                           x_.Environment(), copy_.Dir()));
   // -locknow talks to the running daemon, which must have announced itself first.
   QDeadlineTimer deadline(10000);
-  while (!xharness::RunOn(x, "xautolock", {"-locknow"}).ok() && !deadline.hasExpired()) {
+  while (!xharness::RunOn(x_, "xautolock", {"-locknow"}).ok() && !deadline.hasExpired()) {
     QThread::msleep(200);
   }
-  const QString window = xharness::FindWindow(x, "Hauptwin", 20000);
+  const QString window = xharness::FindWindow(x_, "Hauptwin", 20000);
   ASSERT_FALSE(window.isEmpty()) << "no saver; xautolock said: " << daemon.Output().toStdString();
   Adopted saver;
-  const xharness::CommandResult pid = xharness::RunOn(x, "xdotool", {"getwindowpid", window});
+  const xharness::CommandResult pid = xharness::RunOn(x_, "xdotool", {"getwindowpid", window});
   ASSERT_TRUE(pid.ok());
   saver.Set(static_cast<pid_t>(pid.out.trimmed().toLongLong()));
-  EXPECT_TRUE(QFile::exists(copy.LockFile()));
+  EXPECT_TRUE(QFile::exists(copy_.LockFile()));
 
   const auto likeReference = [&](const QImage& shot) { return Differing(shot, reference) < 0.01; };
-  const QImage shot = xharness::ScreenshotWhere(x, likeReference, 10000);
+  const QImage shot = xharness::ScreenshotWhere(x_, likeReference, 10000);
   EXPECT_TRUE(likeReference(shot))
       << "the screen does not show the clocks: " << Differing(shot, reference) * 100
       << " % of it differs";
 
-  ASSERT_TRUE(xharness::Key(x, "a"));
+  ASSERT_TRUE(xharness::Key(x_, "a"));
   QDeadlineTimer ended(5000);
   while (saver.Alive() && !ended.hasExpired()) QThread::msleep(50);
   EXPECT_FALSE(saver.Alive()) << "a key did not end the saver";
-  EXPECT_FALSE(QFile::exists(copy.LockFile()));
+  EXPECT_FALSE(QFile::exists(copy_.LockFile()));
   EXPECT_TRUE(daemon.Running()) << "xautolock ended with its locker";
 }
 

@@ -4,16 +4,15 @@
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
 
-#include <QFile>
 #include <QThread>
 #include <cstdlib>
 #include <memory>
 
+#include "tests/support/saver_fixture.h"
 #include "tests/support/xharness.h"
 
 namespace {
 
-using xharness::Child;
 using xharness::XServer;
 
 // A connection of the test's own to the server, for asking it about the cursor.
@@ -65,42 +64,35 @@ class CursorProbe {
   bool ok_ = false;
 };
 
+class Pointer : public xharness::SaverFixture {};
+
 // 1280 x 1024: the picture is 1280 x 960 between bands of 32 rows. The picture is visited
 // only in the first moments, when movement does not close the saver yet; the bands at any
 // time.
-TEST(Pointer, HiddenOverThePictureShownOverTheBands) {
-  XServer x;
-  QString error;
-  ASSERT_TRUE(x.Start({1280, 1024}, &error)) << error.toStdString();
-  CursorProbe probe(x);
+TEST_F(Pointer, HiddenOverThePictureShownOverTheBands) {
+  StartServer({1280, 1024});
+  CursorProbe probe(x_);
   ASSERT_TRUE(probe.ok()) << "the server has no XFixes";
-  ASSERT_TRUE(xharness::MouseMove(x, {640, 10}));
+  ASSERT_TRUE(xharness::MouseMove(x_, {640, 10}));
   ASSERT_TRUE(probe.Shown()) << "no cursor on the bare screen, so the test proves nothing";
 
-  xharness::ProgramCopy copy(DUALCLOCK_EXE);
-  ASSERT_TRUE(copy.ok());
-  Child saver;
-  ASSERT_TRUE(copy.Start(saver, x, {"/S"}));
-  ASSERT_FALSE(xharness::FindWindow(x, "Hauptwin", 15000).isEmpty())
-      << saver.Output().toStdString();
+  StartSaver();
 
-  ASSERT_TRUE(xharness::MouseMove(x, {640, 512}));
+  ASSERT_TRUE(xharness::MouseMove(x_, {640, 512}));
   EXPECT_FALSE(probe.WaitFor(false, 1000)) << "the pointer shows over the picture";
-  ASSERT_TRUE(xharness::MouseMove(x, {640, 33}));  // the picture's top row
+  ASSERT_TRUE(xharness::MouseMove(x_, {640, 33}));  // the picture's top row
   EXPECT_FALSE(probe.WaitFor(false, 500)) << "the pointer shows over the picture's edge";
 
   QThread::msleep(2000);
   for (const QPoint band : {QPoint(640, 10), QPoint(100, 1010), QPoint(1279, 31)}) {
-    ASSERT_TRUE(xharness::MouseMove(x, band));
+    ASSERT_TRUE(xharness::MouseMove(x_, band));
     EXPECT_TRUE(probe.WaitFor(true, 1000))
         << "the pointer is hidden over the band at " << band.x() << "," << band.y();
   }
-  ASSERT_TRUE(saver.Running()) << "closed by movement over the bands";
+  ASSERT_TRUE(saver_.Running()) << "closed by movement over the bands";
 
-  ASSERT_TRUE(xharness::Key(x, "a"));
-  ASSERT_TRUE(saver.WaitForExit(5000));
-  EXPECT_EQ(saver.ExitCode(), 0) << saver.Output().toStdString();
-  EXPECT_FALSE(QFile::exists(copy.LockFile()));
+  ASSERT_TRUE(xharness::Key(x_, "a"));
+  ExpectEndedCleanly();
 }
 
 }  // namespace

@@ -9,56 +9,26 @@
 #include <vector>
 
 #include "tests/e2e/clock_check.h"
+#include "tests/support/saver_fixture.h"
 #include "tests/support/xharness.h"
 
 namespace {
 
 using xharness::Child;
-using xharness::ProgramCopy;
-using xharness::XServer;
 
-constexpr char WindowName[] = "Hauptwin";
 constexpr int ExitWithinMs = 5000;
 
 using clockcheck::Black;
 using clockcheck::Yellow;
 
-class SaverE2E : public ::testing::Test {
- protected:
-  void StartServer(QSize size) {
-    QString error;
-    ASSERT_TRUE(x_.Start(size, &error)) << error.toStdString();
-    ASSERT_TRUE(copy_.ok());
-  }
-
-  // Runs the saver and waits until its window is on the screen.
-  void StartSaver(const QProcessEnvironment& extra = {}) {
-    ASSERT_TRUE(copy_.Start(saver_, x_, {"/S"}, extra));
-    ASSERT_FALSE(xharness::FindWindow(x_, WindowName, 15000).isEmpty())
-        << "no saver window; it said: " << saver_.Output().toStdString();
-  }
-
-  // The saver ended by itself within the time, cleanly, and took its lock file along.
-  void ExpectEndedCleanly() {
-    ASSERT_TRUE(saver_.WaitForExit(ExitWithinMs)) << "the saver is still running";
-    EXPECT_FALSE(saver_.Crashed());
-    EXPECT_EQ(saver_.ExitCode(), 0) << saver_.Output().toStdString();
-    EXPECT_FALSE(QFile::exists(copy_.LockFile()));
-  }
-
-  XServer x_;
-  ProgramCopy copy_{DUALCLOCK_EXE};
-  Child saver_;
-};
+class SaverE2E : public xharness::SaverFixture {};
 
 // The clock stands at 00:30:00 with offsets 3 and -5 (see clock_check.h for where the
 // hands then lie).
 TEST_F(SaverE2E, HandsOfBothFacesShowTheOffsetTimes) {
-  const QProcessEnvironment frozen = xharness::FrozenClock(clockcheck::FrozenMoment);
-  ASSERT_FALSE(frozen.isEmpty()) << "libfaketime is missing";
   StartServer({800, 600});
-  ASSERT_TRUE(copy_.WriteSettings(clockcheck::FrozenSettings));
-  StartSaver(frozen);
+  FreezeClock(clockcheck::FrozenMoment, clockcheck::FrozenSettings);
+  StartSaver();
 
   // The picture fills the 800 x 600 screen one to one, so picture points are screen points.
   const std::vector<clockcheck::HandPoint> points = clockcheck::FrozenHands();
@@ -171,7 +141,7 @@ TEST_P(SecondStart, EndsAtOnceAndLeavesTheFirstRunning) {
   EXPECT_EQ(second.ExitCode(), 0);
   EXPECT_TRUE(saver_.Running());
   EXPECT_TRUE(QFile::exists(copy_.LockFile()));
-  EXPECT_EQ(xharness::CountWindows(x_, WindowName), 1);
+  EXPECT_EQ(xharness::CountWindows(x_, xharness::SaverWindow), 1);
 
   ASSERT_TRUE(xharness::Key(x_, "Escape"));  // the first still answers, and cleans up
   ExpectEndedCleanly();

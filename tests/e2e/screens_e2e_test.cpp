@@ -1,5 +1,5 @@
 // The saver on the screens users have: one screen split into monitors, a high pixel
-// density, and a host that hands it a window to draw into (as xscreensaver does).
+// density; and what its window tells the tools that look for it.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,9 +8,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
-#include <csignal>
 
 #include "tests/e2e/clock_check.h"
+#include "tests/support/saver_fixture.h"
 #include "tests/support/xharness.h"
 
 namespace {
@@ -19,13 +19,6 @@ using xharness::Child;
 using xharness::XServer;
 
 constexpr char RootColour[] = "#3060a0";  // the desktop, wherever the saver leaves a gap
-
-void ExpectEndedCleanly(Child& saver, const xharness::ProgramCopy& copy) {
-  ASSERT_TRUE(saver.WaitForExit(5000)) << "the saver is still running";
-  EXPECT_FALSE(saver.Crashed());
-  EXPECT_EQ(saver.ExitCode(), 0) << saver.Output().toStdString();
-  EXPECT_FALSE(QFile::exists(copy.LockFile()));
-}
 
 struct MonitorCase {
   const char* name;
@@ -36,35 +29,28 @@ void PrintTo(const MonitorCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class TwoMonitors : public ::testing::TestWithParam<MonitorCase> {};
+class TwoMonitors : public xharness::SaverFixture,
+                    public ::testing::WithParamInterface<MonitorCase> {};
 
 // One 1600 x 600 screen as two 800 x 600 monitors: the clock on the primary, the other one
 // black (not the desktop), and a key ends it.
 TEST_P(TwoMonitors, ClockOnThePrimaryTheOtherBlack) {
-  const QProcessEnvironment frozen = xharness::FrozenClock(clockcheck::FrozenMoment);
-  ASSERT_FALSE(frozen.isEmpty()) << "libfaketime is missing";
-  XServer x;
-  QString error;
-  ASSERT_TRUE(x.Start({1600, 600}, &error)) << error.toStdString();
+  StartServer({1600, 600});
+  FreezeClock(clockcheck::FrozenMoment, clockcheck::FrozenSettings);
   const QRect left(0, 0, 800, 600);
   const QRect right(800, 0, 800, 600);
   const bool primaryLeft = GetParam().primaryOnTheLeft;
-  ASSERT_TRUE(xharness::SetMonitors(x, {{left, primaryLeft}, {right, !primaryLeft}}, &error))
+  QString error;
+  ASSERT_TRUE(xharness::SetMonitors(x_, {{left, primaryLeft}, {right, !primaryLeft}}, &error))
       << error.toStdString();
-  ASSERT_TRUE(xharness::PaintRoot(x, RootColour));
+  ASSERT_TRUE(xharness::PaintRoot(x_, RootColour));
   const QRect primary = primaryLeft ? left : right;
   const QRect other = primaryLeft ? right : left;
 
-  xharness::ProgramCopy copy(DUALCLOCK_EXE);
-  ASSERT_TRUE(copy.ok());
-  ASSERT_TRUE(copy.WriteSettings(clockcheck::FrozenSettings));
-  Child saver;
-  ASSERT_TRUE(copy.Start(saver, x, {"/S"}, frozen));
-  ASSERT_FALSE(xharness::FindWindow(x, "Hauptwin", 15000).isEmpty())
-      << "no saver window; it said: " << saver.Output().toStdString();
+  StartSaver();
 
   const std::vector<clockcheck::HandPoint> hands = clockcheck::FrozenHands(primary.topLeft());
-  const QImage shot = xharness::ScreenshotWhere(x, [&](const QImage& s) {
+  const QImage shot = xharness::ScreenshotWhere(x_, [&](const QImage& s) {
     return clockcheck::Missing(s, hands).empty() && clockcheck::AllBlack(s, other);
   });
   ASSERT_EQ(shot.size(), QSize(1600, 600));
@@ -77,13 +63,13 @@ TEST_P(TwoMonitors, ClockOnThePrimaryTheOtherBlack) {
 
   // Like the bands, the other monitor ignores the pointer once the saver is armed.
   QThread::msleep(2000);
-  ASSERT_TRUE(xharness::MouseMove(x, other.center()));
-  ASSERT_TRUE(xharness::MouseMove(x, other.center() + QPoint(50, 30)));
+  ASSERT_TRUE(xharness::MouseMove(x_, other.center()));
+  ASSERT_TRUE(xharness::MouseMove(x_, other.center() + QPoint(50, 30)));
   QThread::msleep(500);
-  EXPECT_TRUE(saver.Running()) << "closed by the pointer on the other monitor";
+  EXPECT_TRUE(saver_.Running()) << "closed by the pointer on the other monitor";
 
-  ASSERT_TRUE(xharness::Key(x, "a"));
-  ExpectEndedCleanly(saver, copy);
+  ASSERT_TRUE(xharness::Key(x_, "a"));
+  ExpectEndedCleanly();
 }
 
 INSTANTIATE_TEST_SUITE_P(Saver, TwoMonitors,
@@ -94,32 +80,26 @@ INSTANTIATE_TEST_SUITE_P(Saver, TwoMonitors,
 // A monitor plugged in while the saver runs: the screen starts as one 1600 x 600 monitor
 // (the picture in its middle) and is then split in two; the clock moves to the primary
 // and the new monitor turns black.
-TEST(MonitorsChanging, FollowsASplitWhileItRuns) {
-  const QProcessEnvironment frozen = xharness::FrozenClock(clockcheck::FrozenMoment);
-  ASSERT_FALSE(frozen.isEmpty()) << "libfaketime is missing";
-  XServer x;
-  QString error;
-  ASSERT_TRUE(x.Start({1600, 600}, &error)) << error.toStdString();
-  ASSERT_TRUE(xharness::PaintRoot(x, RootColour));
-  xharness::ProgramCopy copy(DUALCLOCK_EXE);
-  ASSERT_TRUE(copy.ok());
-  ASSERT_TRUE(copy.WriteSettings(clockcheck::FrozenSettings));
-  Child saver;
-  ASSERT_TRUE(copy.Start(saver, x, {"/S"}, frozen));
-  ASSERT_FALSE(xharness::FindWindow(x, "Hauptwin", 15000).isEmpty())
-      << "no saver window; it said: " << saver.Output().toStdString();
+class MonitorsChanging : public xharness::SaverFixture {};
+
+TEST_F(MonitorsChanging, FollowsASplitWhileItRuns) {
+  StartServer({1600, 600});
+  FreezeClock(clockcheck::FrozenMoment, clockcheck::FrozenSettings);
+  ASSERT_TRUE(xharness::PaintRoot(x_, RootColour));
+  StartSaver();
   const auto whole = clockcheck::FrozenHands({400, 0});
   const QImage before = xharness::ScreenshotWhere(
-      x, [&](const QImage& s) { return clockcheck::Missing(s, whole).empty(); });
+      x_, [&](const QImage& s) { return clockcheck::Missing(s, whole).empty(); });
   ASSERT_TRUE(clockcheck::Missing(before, whole).empty())
       << "hands missing: " << clockcheck::Describe(clockcheck::Missing(before, whole));
 
   const QRect left(0, 0, 800, 600);
   const QRect right(800, 0, 800, 600);
-  ASSERT_TRUE(xharness::SetMonitors(x, {{left, true}, {right, false}}, &error))
+  QString error;
+  ASSERT_TRUE(xharness::SetMonitors(x_, {{left, true}, {right, false}}, &error))
       << error.toStdString();
   const auto onLeft = clockcheck::FrozenHands(left.topLeft());
-  const QImage after = xharness::ScreenshotWhere(x, [&](const QImage& s) {
+  const QImage after = xharness::ScreenshotWhere(x_, [&](const QImage& s) {
     return clockcheck::Missing(s, onLeft).empty() && clockcheck::AllBlack(s, right);
   });
   EXPECT_TRUE(clockcheck::Missing(after, onLeft).empty())
@@ -127,8 +107,8 @@ TEST(MonitorsChanging, FollowsASplitWhileItRuns) {
   EXPECT_TRUE(clockcheck::AllBlack(after, right)) << "the new monitor is not black";
   if (HasFailure()) after.save(QDir::temp().filePath("monitors_changing_e2e.png"));
 
-  ASSERT_TRUE(xharness::Key(x, "a"));
-  ExpectEndedCleanly(saver, copy);
+  ASSERT_TRUE(xharness::Key(x_, "a"));
+  ExpectEndedCleanly();
 }
 
 // Of the 2 x 2 blocks at even coordinates in `area`, how many hold more than one colour.
@@ -221,106 +201,22 @@ TEST(HighDensity, FacesAsSharpAsAtScaleOne) {
   }
 }
 
-// The root window's id, in hex and in decimal.
-bool RootWindow(const XServer& x, QString* hex, QString* decimal) {
-  const auto info = xharness::RunOn(x, "xwininfo", {"-root"});
-  const auto match = QRegularExpression("Window id: (0x[0-9a-fA-F]+)").match(info.out);
-  if (!info.ok() || !match.hasMatch()) return false;
-  *hex = match.captured(1);
-  bool ok = false;
-  *decimal = QString::number(hex->toULongLong(&ok, 16));
-  return ok;
-}
-
-struct HostCase {
-  const char* name;
-  QStringList arguments;       // "HEX" and "DEC" stand for the root window's id
-  const char* windowVariable;  // XSCREENSAVER_WINDOW: "HEX", "DEC" or null
-  int endingSignal;
-};
-
-void PrintTo(const HostCase& c, std::ostream* out) {
-  *out << c.name;
-}
-
-class HostMode : public ::testing::TestWithParam<HostCase> {};
-
-// Drawn into the window the host names (here the root window, as a hack run with -root
-// draws), without a lock file, deaf to keys and the pointer, ended by a signal with 0.
-TEST_P(HostMode, DrawsIntoTheHostsWindowAndEndsOnlyBySignal) {
-  const HostCase& c = GetParam();
-  const QProcessEnvironment frozen = xharness::FrozenClock(clockcheck::FrozenMoment);
-  ASSERT_FALSE(frozen.isEmpty()) << "libfaketime is missing";
-  XServer x;
-  QString error;
-  ASSERT_TRUE(x.Start({800, 600}, &error)) << error.toStdString();
-  QString hex, decimal;
-  ASSERT_TRUE(RootWindow(x, &hex, &decimal));
-  const auto id = [&](const QString& placeholder) {
-    return placeholder == "HEX" ? hex : placeholder == "DEC" ? decimal : placeholder;
-  };
-  QStringList arguments;
-  for (const QString& a : c.arguments) arguments << id(a);
-  QProcessEnvironment extra = frozen;
-  if (c.windowVariable != nullptr) extra.insert("XSCREENSAVER_WINDOW", id(c.windowVariable));
-
-  xharness::ProgramCopy copy(DUALCLOCK_EXE);
-  ASSERT_TRUE(copy.ok());
-  ASSERT_TRUE(copy.WriteSettings(clockcheck::FrozenSettings));
-  Child saver;
-  ASSERT_TRUE(copy.Start(saver, x, arguments, extra));
-
-  const std::vector<clockcheck::HandPoint> hands = clockcheck::FrozenHands();
-  const QImage shot = xharness::ScreenshotWhere(
-      x, [&](const QImage& s) { return !saver.Running() || clockcheck::Missing(s, hands).empty(); },
-      15000);
-  EXPECT_TRUE(clockcheck::Missing(shot, hands).empty())
-      << "hands missing: " << clockcheck::Describe(clockcheck::Missing(shot, hands));
-  ASSERT_TRUE(saver.Running()) << "ended by itself: " << saver.Output().toStdString();
-  EXPECT_FALSE(QFile::exists(copy.LockFile())) << "a host's hack takes no lock";
-
-  // The host decides when it ends: no input closes it.
-  QThread::msleep(2000);
-  ASSERT_TRUE(xharness::Key(x, "a"));
-  ASSERT_TRUE(xharness::MouseMove(x, {400, 300}));
-  ASSERT_TRUE(xharness::MouseMove(x, {450, 350}));
-  QThread::msleep(500);
-  ASSERT_TRUE(saver.Running()) << "ended by input";
-
-  saver.Signal(c.endingSignal);
-  ASSERT_TRUE(saver.WaitForExit(5000)) << "still running after the signal";
-  EXPECT_FALSE(saver.Crashed());
-  EXPECT_EQ(saver.ExitCode(), 0) << saver.Output().toStdString();
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Saver, HostMode,
-    ::testing::Values(HostCase{"RootAlone", {"--root"}, nullptr, SIGTERM},
-                      HostCase{"RootWithHexVariable", {"--root"}, "HEX", SIGTERM},
-                      HostCase{"ShortRootWithDecimalVariable", {"-root"}, "DEC", SIGINT},
-                      HostCase{"WindowIdHex", {"--window-id", "HEX"}, nullptr, SIGHUP},
-                      HostCase{"ShortWindowIdDecimal", {"-window-id", "DEC"}, nullptr, SIGTERM}),
-    [](const auto& param) { return std::string(param.param.name); });
-
 // The saver's window carries what xdotool, wmctrl and xkill look for.
-TEST(Identity, TheWindowNamesItsProgramProcessAndMachine) {
-  XServer x;
-  QString error;
-  ASSERT_TRUE(x.Start({800, 600}, &error)) << error.toStdString();
-  xharness::ProgramCopy copy(DUALCLOCK_EXE);
-  ASSERT_TRUE(copy.ok());
-  Child saver;
-  ASSERT_TRUE(copy.Start(saver, x, {"/S"}));
-  const QString window = xharness::FindWindow(x, "Hauptwin", 15000);
-  ASSERT_FALSE(window.isEmpty()) << saver.Output().toStdString();
+class Identity : public xharness::SaverFixture {};
+
+TEST_F(Identity, TheWindowNamesItsProgramProcessAndMachine) {
+  StartServer({800, 600});
+  StartSaver();
+  const QString window = xharness::FindWindow(x_, xharness::SaverWindow, 15000);
+  ASSERT_FALSE(window.isEmpty()) << saver_.Output().toStdString();
 
   const auto byPid =
-      xharness::RunOn(x, "xdotool", {"search", "--pid", QString::number(saver.Pid())});
+      xharness::RunOn(x_, "xdotool", {"search", "--pid", QString::number(saver_.Pid())});
   EXPECT_TRUE(byPid.out.split('\n').contains(window.toLatin1()))
       << "xdotool does not find the window by the process: " << byPid.out.toStdString();
 
   const auto props = xharness::RunOn(
-      x, "xprop", {"-id", window, "WM_NAME", "WM_CLASS", "_NET_WM_PID", "WM_CLIENT_MACHINE"});
+      x_, "xprop", {"-id", window, "WM_NAME", "WM_CLASS", "_NET_WM_PID", "WM_CLIENT_MACHINE"});
   ASSERT_TRUE(props.ok());
   const QString text = QString::fromLatin1(props.out);
   char host[256] = {};
@@ -330,7 +226,7 @@ TEST(Identity, TheWindowNamesItsProgramProcessAndMachine) {
       << text.toStdString();
   EXPECT_TRUE(text.contains(QRegularExpression("WM_CLASS\\(STRING\\) = \"[^\"]+\", \"[^\"]+\"")))
       << text.toStdString();
-  EXPECT_TRUE(text.contains(QString("_NET_WM_PID(CARDINAL) = %1").arg(saver.Pid())))
+  EXPECT_TRUE(text.contains(QString("_NET_WM_PID(CARDINAL) = %1").arg(saver_.Pid())))
       << text.toStdString();
   EXPECT_TRUE(text.contains(QString("WM_CLIENT_MACHINE(STRING) = \"%1\"").arg(host)))
       << text.toStdString();

@@ -243,7 +243,8 @@ TEST_F(WaylandE2E, TheDialogSavesOnEnter) {
   ExpectEnded();
   QFile settings(copy_.SettingsFile());
   ASSERT_TRUE(settings.open(QIODevice::ReadOnly)) << "nothing saved";
-  EXPECT_EQ(settings.readAll(), QByteArray("WAYLAND\r\n3\r\n-1\r\n"));
+  // No file before: the UTC field was left empty, as the face follows UTC.
+  EXPECT_EQ(settings.readAll(), QByteArray("WAYLAND\r\n3\r\n\r\n"));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include "tests/e2e/clock_check.h"
+#include "tests/support/saver_fixture.h"
 #include "tests/support/xharness.h"
 
 namespace {
@@ -83,26 +84,24 @@ void PrintTo(const LaterWindow& w, std::ostream* out) {
   *out << w.name;
 }
 
-class WindowManager : public ::testing::TestWithParam<LaterWindow> {};
+class WindowManager : public xharness::SaverFixture,
+                      public ::testing::WithParamInterface<LaterWindow> {};
 
 TEST_P(WindowManager, StaysAboveThePanelAndAWindowOpenedLaterAndAKeyStillEndsIt) {
-  const QProcessEnvironment frozen = xharness::FrozenClock(clockcheck::FrozenMoment);
-  ASSERT_FALSE(frozen.isEmpty()) << "libfaketime is missing";
-  XServer x;
-  QString error;
-  ASSERT_TRUE(x.Start({800, 600}, &error)) << error.toStdString();
+  StartServer({800, 600});
+  FreezeClock(clockcheck::FrozenMoment, clockcheck::FrozenSettings);
 
   // The desktop's programs keep their files out of the caller's home.
   QTemporaryDir home;
   ASSERT_TRUE(home.isValid());
-  QProcessEnvironment desktop = x.Environment();
+  QProcessEnvironment desktop = x_.Environment();
   desktop.insert("HOME", home.path());
   desktop.insert("XDG_CONFIG_HOME", home.filePath(".config"));
   desktop.insert("XDG_CACHE_HOME", home.filePath(".cache"));
 
   Child wm;
   ASSERT_TRUE(wm.Start("openbox", {"--sm-disable"}, desktop, home.path()));
-  ASSERT_TRUE(WaitForWindowManager(x, 10000)) << wm.Output().toStdString();
+  ASSERT_TRUE(WaitForWindowManager(x_, 10000)) << wm.Output().toStdString();
 
   QFile panelConfig(home.filePath("tint2rc"));
   ASSERT_TRUE(panelConfig.open(QIODevice::WriteOnly));
@@ -112,17 +111,11 @@ TEST_P(WindowManager, StaysAboveThePanelAndAWindowOpenedLaterAndAKeyStillEndsIt)
   ASSERT_TRUE(panel.Start("tint2", {"-c", panelConfig.fileName()}, desktop, home.path()));
   const QRect panelArea(0, 560, 800, 40);
   const QImage before = xharness::ScreenshotWhere(
-      x, [&](const QImage& s) { return xharness::CountColour(s, panelArea, PanelColour) > 0; });
+      x_, [&](const QImage& s) { return xharness::CountColour(s, panelArea, PanelColour) > 0; });
   ASSERT_GT(xharness::CountColour(before, panelArea, PanelColour), 0)
       << "the panel did not show: " << panel.Output().toStdString();
 
-  xharness::ProgramCopy copy(DUALCLOCK_EXE);
-  ASSERT_TRUE(copy.ok());
-  ASSERT_TRUE(copy.WriteSettings(clockcheck::FrozenSettings));
-  Child saver;
-  ASSERT_TRUE(copy.Start(saver, x, {"/S"}, frozen));
-  ASSERT_FALSE(xharness::FindWindow(x, "Hauptwin", 15000).isEmpty())
-      << "no saver window; it said: " << saver.Output().toStdString();
+  StartSaver();
 
   // A window that opens once the saver has been running a while.
   QThread::msleep(2000);
@@ -132,10 +125,10 @@ TEST_P(WindowManager, StaysAboveThePanelAndAWindowOpenedLaterAndAKeyStillEndsIt)
       QStringList{"-analog", "-update", "1", "-bg", "green", "-geometry", "300x300+100+100"} +
           GetParam().arguments,
       desktop, home.path()));
-  ASSERT_TRUE(WaitForViewableWindow(x, {300, 300}, 10000)) << window.Output().toStdString();
+  ASSERT_TRUE(WaitForViewableWindow(x_, {300, 300}, 10000)) << window.Output().toStdString();
   if (GetParam().activate) {
     const auto activated = xharness::RunOn(
-        x, "xdotool", {"search", "--onlyvisible", "--class", "XClock", "windowactivate"});
+        x_, "xdotool", {"search", "--onlyvisible", "--class", "XClock", "windowactivate"});
     EXPECT_TRUE(activated.finished) << activated.err.toStdString();
   }
 
@@ -147,7 +140,7 @@ TEST_P(WindowManager, StaysAboveThePanelAndAWindowOpenedLaterAndAKeyStillEndsIt)
   };
   // The first moments after the window maps may show it, until the saver raises itself.
   QThread::msleep(1000);
-  const QImage shot = xharness::ScreenshotWhere(x, covered);
+  const QImage shot = xharness::ScreenshotWhere(x_, covered);
   ASSERT_FALSE(shot.isNull()) << "no screenshot";
   EXPECT_EQ(xharness::CountColour(shot, shot.rect(), WindowColour), 0)
       << "the window opened later shows above the saver";
@@ -159,15 +152,12 @@ TEST_P(WindowManager, StaysAboveThePanelAndAWindowOpenedLaterAndAKeyStillEndsIt)
     shot.save(QDir::temp().filePath(QString("window_manager_e2e_%1.png").arg(GetParam().name)));
   }
 
-  ASSERT_TRUE(xharness::Key(x, "a"));
-  ASSERT_TRUE(saver.WaitForExit(5000)) << "a key did not end the saver";
-  EXPECT_FALSE(saver.Crashed());
-  EXPECT_EQ(saver.ExitCode(), 0) << saver.Output().toStdString();
-  EXPECT_FALSE(QFile::exists(copy.LockFile()));
+  ASSERT_TRUE(xharness::Key(x_, "a"));
+  ExpectEndedCleanly();
 
   // The window was really there, under the saver.
   const QImage after = xharness::ScreenshotWhere(
-      x, [](const QImage& s) { return xharness::CountColour(s, s.rect(), WindowColour) > 0; });
+      x_, [](const QImage& s) { return xharness::CountColour(s, s.rect(), WindowColour) > 0; });
   EXPECT_GT(xharness::CountColour(after, after.rect(), WindowColour), 0)
       << "the later window never showed, so the test proves nothing";
 }

@@ -1,21 +1,23 @@
 // The saver as one of xscreensaver's display modes: the real xscreensaver, run as an
-// ordinary user (it refuses to start hacks as root) with a settings file that picks only
-// this program, started on demand, on one monitor and on two.
+// ordinary user (it refuses to start hacks as root), after the user ran the command the
+// README gives to add and pick the program; started on demand, on one monitor and on two,
+// for a user with settings from before and for a new one without.
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include "tests/e2e/clock_check.h"
+#include "tests/support/saver_fixture.h"
 #include "tests/support/xharness.h"
 
 namespace {
 
 using xharness::Child;
-using xharness::XServer;
 
 // Runs one of xscreensaver's commands as the user it runs as; what it printed, or null
 // when it failed or took too long.
@@ -29,75 +31,102 @@ QByteArray Command(const xharness::OrdinaryUser& user, const QProcessEnvironment
   return out.isEmpty() ? QByteArray(" ") : out;
 }
 
-// The settings file: this program only, never locking, no fading, so that a key ends it
-// at once. The command runs the program under the frozen clock.
-QByteArray Settings(const QString& executable, const QProcessEnvironment& frozen) {
+// A user's settings file from an earlier session: another mode picked, never locking, no
+// fading, so that a key ends it at once.
+constexpr char EarlierSettings[] =
+    "mode: random\n"
+    "selected: 1\n"
+    "timeout: 0:30:00\n"
+    "cycle: 0:30:00\n"
+    "lock: False\n"
+    "fade: False\n"
+    "unfade: False\n"
+    "splash: False\n"
+    "dpmsEnabled: False\n"
+    "programs: \\\n"
+    "  maze --root \\n\\\n"
+    "- GL: superquadrics --root \\n\n";
+
+// The command the user is told to run, adding the program (under the frozen clock) to
+// the user's display modes.
+QString DisplayMode(const QString& executable, const QProcessEnvironment& frozen) {
   QString command = "env";
   for (const QString& key : frozen.keys())
     command += QString(" %1='%2'").arg(key, frozen.value(key));
-  command += " " + executable + " --root";
-  return QString(
-             "mode: one\n"
-             "selected: 0\n"
-             "timeout: 0:30:00\n"
-             "cycle: 0:30:00\n"
-             "lock: False\n"
-             "fade: False\n"
-             "unfade: False\n"
-             "splash: False\n"
-             "dpmsEnabled: False\n"
-             "programs: \\\n"
-             "  \"Dualclock\" %1 \\n\n")
-      .arg(command)
-      .toLocal8Bit();
+  return command + " " + executable + " --root";
+}
+
+// Whether every "exited abnormally" in xscreensaver's log is an instance it had killed
+// itself and that then ended with status 0: while fading back in (its default) it reaps
+// the instances it stopped and words even a clean end that way.
+bool OnlyKilledAndClean(const QByteArray& log) {
+  static const QRegularExpression abnormal(
+      R"(child pid (\d+) \(\S+\) exited abnormally with status (-?\d+))");
+  for (const QString& line : QString::fromLocal8Bit(log).split('\n')) {
+    if (!line.contains("abnormally")) continue;
+    const QRegularExpressionMatch m = abnormal.match(line);
+    if (!m.hasMatch() || m.captured(2) != "0" ||
+        !log.contains(QString("killing pid %1 ").arg(m.captured(1)).toLocal8Bit())) {
+      return false;
+    }
+  }
+  return true;
 }
 
 struct XScreensaverCase {
   const char* name;
-  int monitors;  // side by side, 800 x 600 each
+  int monitors;          // side by side, 800 x 600 each
+  bool earlierSettings;  // else a new user, without ~/.xscreensaver
 };
 
 void PrintTo(const XScreensaverCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class XScreensaver : public ::testing::TestWithParam<XScreensaverCase> {};
+class XScreensaver : public xharness::SaverFixture,
+                     public ::testing::WithParamInterface<XScreensaverCase> {};
 
 TEST_P(XScreensaver, ShowsTheClockOnEveryMonitorAndAKeyEndsIt) {
   const int monitors = GetParam().monitors;
-  const QProcessEnvironment frozen = xharness::FrozenClock(clockcheck::FrozenMoment);
-  ASSERT_FALSE(frozen.isEmpty()) << "libfaketime is missing";
   xharness::OrdinaryUser user;
   QString error;
   ASSERT_TRUE(xharness::FindOrdinaryUser(&user, &error)) << error.toStdString();
 
-  XServer x;
-  ASSERT_TRUE(x.Start({800 * monitors, 600}, &error)) << error.toStdString();
+  StartServer({800 * monitors, 600});
+  FreezeClock(clockcheck::FrozenMoment, clockcheck::FrozenSettings);
   if (monitors > 1) {
     std::vector<xharness::Monitor> layout;
     for (int i = 0; i < monitors; ++i) layout.push_back({QRect(800 * i, 0, 800, 600), i == 0});
-    ASSERT_TRUE(xharness::SetMonitors(x, layout, &error)) << error.toStdString();
+    ASSERT_TRUE(xharness::SetMonitors(x_, layout, &error)) << error.toStdString();
   }
-  ASSERT_TRUE(xharness::PaintRoot(x, "#3060a0"));
+  ASSERT_TRUE(xharness::PaintRoot(x_, "#3060a0"));
 
-  xharness::ProgramCopy copy(DUALCLOCK_EXE);
-  ASSERT_TRUE(copy.ok());
-  ASSERT_TRUE(copy.WriteSettings(clockcheck::FrozenSettings));
+  const QString script = copy_.Dir() + "/add-to-xscreensaver";
+  ASSERT_TRUE(QFile::copy(DUALCLOCK_SOURCE_DIR "/docs/add-to-xscreensaver", script));
   QTemporaryDir home;
   ASSERT_TRUE(home.isValid());
-  {
+  if (GetParam().earlierSettings) {
     QFile settings(home.filePath(".xscreensaver"));
     ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-    settings.write(Settings(copy.Executable(), frozen));
+    settings.write(EarlierSettings);
   }
-  ASSERT_TRUE(xharness::HandOver(copy.Dir(), user));
+  ASSERT_TRUE(xharness::HandOver(copy_.Dir(), user));
   ASSERT_TRUE(xharness::HandOver(home.path(), user));
   const QString log = home.filePath("xscreensaver.log");
 
-  QProcessEnvironment environment = x.Environment();
+  QProcessEnvironment environment = x_.Environment();
   environment.insert("HOME", home.path());
   for (const char* name : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
     environment.remove(name);
+  }
+  {
+    Child add;
+    if (user.switchNeeded) add.RunAs(user.uid, user.gid);
+    ASSERT_TRUE(add.Start("sh", {script, DisplayMode(copy_.Executable(), Frozen())}, environment));
+    ASSERT_TRUE(add.WaitForExit(10000));
+    const QByteArray said = add.Output();
+    ASSERT_EQ(add.ExitCode(), 0) << said.toStdString();
+    EXPECT_TRUE(said.startsWith("dualclock: ") && said.count('\n') == 1) << said.toStdString();
   }
   Child daemon;
   if (user.switchNeeded) daemon.RunAs(user.uid, user.gid);
@@ -107,7 +136,7 @@ TEST_P(XScreensaver, ShowsTheClockOnEveryMonitorAndAKeyEndsIt) {
   struct Reaper {
     QString executable;
     ~Reaper() { xharness::KillAll(xharness::ProcessesRunning(executable)); }
-  } reaper{copy.Executable()};
+  } reaper{copy_.Executable()};
 
   QDeadlineTimer ready(15000);
   while (Command(user, environment, {"-time"}).isNull() && !ready.hasExpired()) {
@@ -123,16 +152,16 @@ TEST_P(XScreensaver, ShowsTheClockOnEveryMonitorAndAKeyEndsIt) {
     hands.insert(hands.end(), more.begin(), more.end());
   }
   const QImage shot = xharness::ScreenshotWhere(
-      x, [&](const QImage& s) { return clockcheck::Missing(s, hands).empty(); }, 20000);
+      x_, [&](const QImage& s) { return clockcheck::Missing(s, hands).empty(); }, 20000);
   EXPECT_TRUE(clockcheck::Missing(shot, hands).empty())
       << "hands missing: " << clockcheck::Describe(clockcheck::Missing(shot, hands));
   if (HasFailure()) shot.save(QDir::temp().filePath(QString("xscreensaver_%1.png").arg(monitors)));
 
   // One instance per monitor, and they keep running: an early exit is a crash to it.
   QThread::msleep(2000);
-  EXPECT_EQ(xharness::ProcessesRunning(copy.Executable()).size(), static_cast<size_t>(monitors));
+  EXPECT_EQ(xharness::ProcessesRunning(copy_.Executable()).size(), static_cast<size_t>(monitors));
 
-  ASSERT_TRUE(xharness::Key(x, "a"));
+  ASSERT_TRUE(xharness::Key(x_, "a"));
   QDeadlineTimer deactivated(10000);
   QByteArray state;
   do {
@@ -143,10 +172,10 @@ TEST_P(XScreensaver, ShowsTheClockOnEveryMonitorAndAKeyEndsIt) {
   EXPECT_TRUE(state.contains("non-blanked")) << "a key did not end it: " << state.toStdString();
 
   QDeadlineTimer gone(5000);
-  while (!xharness::ProcessesRunning(copy.Executable()).empty() && !gone.hasExpired()) {
+  while (!xharness::ProcessesRunning(copy_.Executable()).empty() && !gone.hasExpired()) {
     QThread::msleep(100);
   }
-  EXPECT_TRUE(xharness::ProcessesRunning(copy.Executable()).empty())
+  EXPECT_TRUE(xharness::ProcessesRunning(copy_.Executable()).empty())
       << "the saver outlived the deactivation";
 
   QFile logFile(log);
@@ -154,13 +183,15 @@ TEST_P(XScreensaver, ShowsTheClockOnEveryMonitorAndAKeyEndsIt) {
   const QByteArray text = logFile.readAll();
   // An instance that ends before it is told to shows as "crashed" on the screen; the log
   // says "exited abnormally".
-  EXPECT_FALSE(text.contains("crashed") || text.contains("abnormally")) << text.toStdString();
+  EXPECT_FALSE(text.contains("crashed")) << text.toStdString();
+  EXPECT_TRUE(OnlyKilledAndClean(text)) << text.toStdString();
   EXPECT_EQ(text.count(QByteArray("forked \"env ")), monitors) << text.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Saver, XScreensaver,
-                         ::testing::Values(XScreensaverCase{"OneMonitor", 1},
-                                           XScreensaverCase{"TwoMonitors", 2}),
+                         ::testing::Values(XScreensaverCase{"OneMonitor", 1, true},
+                                           XScreensaverCase{"TwoMonitors", 2, true},
+                                           XScreensaverCase{"NewUser", 1, false}),
                          [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -41,6 +41,8 @@ void Check(bool ok) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view content(reinterpret_cast<const char*>(data), size);
   const SettingsRecord record = ParseSettings(content);
+  // Handing the bytes over changes nothing of what is read.
+  Check(ParseSettingsInPlace(std::string(content)) == record);
 
   const std::vector<std::string> lines = FirstLines(content, 3);
   const std::optional<std::string>* fields[] = {&record.caption, &record.localText,

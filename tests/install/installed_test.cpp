@@ -6,10 +6,12 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 #include <filesystem>
 #include <vector>
 
@@ -153,17 +155,37 @@ TEST_F(Installed, WithoutWriteAccessToItsFolderItLocksInTheUsersFolder) {
   ExpectTheLockInTheUsersFolder(exe);
 }
 
-TEST_F(Installed, TheDebianPackageInstallsAProgramAnOrdinaryUserCanRun) {
-  const QString packages = dir_.filePath("packages");
-  const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+// Builds the Debian package into `folder`, as the README says; its path, or empty.
+QString BuildPackage(const QString& folder, QString* output) {
   const xharness::CommandResult built = xharness::Run(
       DUALCLOCK_CPACK,
-      {"-G", "DEB", "--config", DUALCLOCK_BUILD_DIR "/CPackConfig.cmake", "-B", packages},
-      environment, 120000);
-  ASSERT_EQ(built.exitCode, 0) << Output(built).toStdString();
-  const QStringList debs = QDir(packages).entryList({"*.deb"}, QDir::Files);
-  ASSERT_EQ(debs.size(), 1) << debs.join(' ').toStdString();
-  const QString deb = packages + "/" + debs.first();
+      {"-G", "DEB", "--config", DUALCLOCK_BUILD_DIR "/CPackConfig.cmake", "-B", folder},
+      QProcessEnvironment::systemEnvironment(), 120000);
+  *output = Output(built);
+  const QStringList debs = QDir(folder).entryList({"*.deb"}, QDir::Files);
+  if (built.exitCode != 0 || debs.size() != 1) return {};
+  return folder + "/" + debs.first();
+}
+
+// The size an unpacked tree takes as dpkg counts it: each file's size rounded up to KiB,
+// 1 KiB for a folder or a link.
+qint64 InstalledKiB(const QString& root) {
+  qint64 kib = 1;
+  for (const auto& entry : fs::recursive_directory_iterator(root.toStdString())) {
+    if (entry.is_regular_file() && !entry.is_symlink()) {
+      kib += static_cast<qint64>((entry.file_size() + 1023) / 1024);
+    } else {
+      ++kib;
+    }
+  }
+  return kib;
+}
+
+TEST_F(Installed, TheDebianPackageInstallsAProgramAnOrdinaryUserCanRun) {
+  QString output;
+  const QString deb = BuildPackage(dir_.filePath("packages"), &output);
+  ASSERT_FALSE(deb.isEmpty()) << output.toStdString();
+  const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
 
   const xharness::CommandResult depends =
       xharness::Run("dpkg-deb", {"--field", deb, "Depends"}, environment);
@@ -171,16 +193,37 @@ TEST_F(Installed, TheDebianPackageInstallsAProgramAnOrdinaryUserCanRun) {
   for (const char* needed : {"libqt6widgets6", "qt6-qpa-plugins", "libc6"}) {
     EXPECT_TRUE(depends.out.contains(needed)) << Output(depends).toStdString();
   }
+  // Wayland needs Qt's plugin for it; the hosts are offered.
+  const struct {
+    const char* field;
+    QStringList packages;
+  } related[] = {{"Recommends", {"qt6-wayland", "fonts-dejavu-core"}},
+                 {"Suggests", {"xscreensaver", "xautolock"}}};
+  for (const auto& r : related) {
+    const xharness::CommandResult field =
+        xharness::Run("dpkg-deb", {"--field", deb, r.field}, environment);
+    const QStringList listed = QString::fromLatin1(field.out.trimmed()).split(", ");
+    for (const QString& package : r.packages) {
+      EXPECT_TRUE(listed.contains(package)) << r.field << ": " << Output(field).toStdString();
+    }
+  }
 
   const QString root = dir_.filePath("root");
   const xharness::CommandResult unpacked =
       xharness::Run("dpkg-deb", {"--extract", deb, root}, environment);
   ASSERT_EQ(unpacked.exitCode, 0) << Output(unpacked).toStdString();
+  const xharness::CommandResult size =
+      xharness::Run("dpkg-deb", {"--field", deb, "Installed-Size"}, environment);
+  EXPECT_EQ(size.out.trimmed().toLongLong(), InstalledKiB(root)) << Output(size).toStdString();
   const QStringList man = QDir(root + "/usr/share/man/man1").entryList({"dualclock.1*"});
   EXPECT_EQ(man.size(), 1);
   // Where xscreensaver looks for its display modes and their descriptions.
   EXPECT_EQ(QFileInfo(root + "/usr/libexec/xscreensaver/dualclock").canonicalFilePath(),
             QFileInfo(root + "/usr/bin/dualclock").canonicalFilePath());
+  // The README the man page sends its reader to, and the command that names the display
+  // mode in the user's ~/.xscreensaver.
+  EXPECT_TRUE(QFileInfo(root + "/usr/share/doc/dualclock/README.md.gz").isFile());
+  EXPECT_TRUE(QFileInfo(root + "/usr/share/dualclock/add-to-xscreensaver").isExecutable());
   QFile description(root + "/usr/share/xscreensaver/config/dualclock.xml");
   ASSERT_TRUE(description.open(QIODevice::ReadOnly));
   const QByteArray xml = description.readAll();
@@ -253,6 +296,43 @@ TEST_F(Installed, TheDialogSavesForTheSaverInTheUsersFolder) {
   ASSERT_TRUE(saver.WaitForExit(5000));
   EXPECT_EQ(saver.ExitCode(), 0) << saver.Output().toStdString();
   EXPECT_FALSE(QFile::exists(UserFolder() + "/dualclock.in1"));
+}
+
+// Two builds of one tree, some seconds apart, give the same file: every time stamp in it is
+// the changelog's.
+TEST(DebianPackage, TwoBuildsOfOneTreeAreTheSameFile) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QString output;
+  const QString first = BuildPackage(dir.filePath("first"), &output);
+  ASSERT_FALSE(first.isEmpty()) << output.toStdString();
+  QThread::sleep(2);
+  const QString second = BuildPackage(dir.filePath("second"), &output);
+  ASSERT_FALSE(second.isEmpty()) << output.toStdString();
+  QFile a(first);
+  QFile b(second);
+  ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(a.readAll() == b.readAll()) << "the two packages differ";
+
+  // The newest changelog entry's time, as dpkg-deb lists times in UTC.
+  QFile changelog(DUALCLOCK_SOURCE_DIR "/docs/debian/changelog");
+  ASSERT_TRUE(changelog.open(QIODevice::ReadOnly));
+  QString signature;
+  while (signature.isEmpty() && !changelog.atEnd()) {
+    const QString line = QString::fromUtf8(changelog.readLine());
+    if (line.startsWith(" -- ")) signature = line.section(">  ", 1).trimmed();
+  }
+  const QDateTime stamp = QDateTime::fromString(signature, Qt::RFC2822Date);
+  ASSERT_TRUE(stamp.isValid()) << signature.toStdString();
+  const QString expected = " " + stamp.toUTC().toString("yyyy-MM-dd HH:mm") + " ";
+  QProcessEnvironment utc = QProcessEnvironment::systemEnvironment();
+  utc.insert("TZ", "UTC0");
+  const xharness::CommandResult listed = xharness::Run("dpkg-deb", {"--contents", first}, utc);
+  ASSERT_TRUE(listed.ok());
+  for (const QByteArray& line : listed.out.split('\n')) {
+    if (line.isEmpty()) continue;
+    EXPECT_TRUE(QString::fromUtf8(line).contains(expected)) << line.toStdString();
+  }
 }
 
 }  // namespace

@@ -13,45 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "saver/clock_picture.h"
 #include "saver/layout.h"
-#include "saver/presentation.h"
+#include "settings/settings_file.h"
 #include "tests/saver/saver_fixture.h"
 #include "time/opdate.h"
 
 namespace {
-
-class FakePresentation : public Presentation {
- public:
-  void SetEvents(PresentationEvents* e) override { events = e; }
-  QSize ScreenSize() const override { return screen; }
-  void PlaceImage(const ImageRect& p) override { place = p; }
-  void SetPicture(const QImage* p) override { picture = p; }
-  void ShowChanged(const QRegion& region) override { shown.push_back(region); }
-  void SetTimer(int interval, bool enabled) override {
-    timerInterval = interval;
-    timerEnabled = enabled;
-  }
-  bool GrabKeyboard() override {
-    ++grabRequests;
-    return grabRequests > grabFailures;
-  }
-  void Show() override {
-    events->FormResize();
-    events->FormShow();
-  }
-  void Close() override { ++closes; }
-
-  PresentationEvents* events = nullptr;
-  QSize screen{800, 600};
-  std::optional<ImageRect> place;
-  const QImage* picture = nullptr;
-  std::vector<QRegion> shown;
-  int timerInterval = 0;
-  bool timerEnabled = false;
-  int grabRequests = 0;
-  int grabFailures = 0;
-  int closes = 0;
-};
 
 class HauptwinTest : public SaverTest {
  protected:
@@ -83,13 +51,13 @@ void PrintTo(const SettingsCase& c, std::ostream* os) {
 
 class HauptwinSettings : public HauptwinTest, public ::testing::WithParamInterface<SettingsCase> {};
 
-TEST_P(HauptwinSettings, CreationLoadsTheCaptionAndOffsets) {
+TEST_P(HauptwinSettings, CreationTakesTheCaptionAndOffsetsFromTheFile) {
   const SettingsCase& c = GetParam();
   if (c.file) WriteSettings(*c.file);
-  THauptwin w(screen_, SettingsFile());
+  THauptwin w(screen_, ReadSettingsFile(SettingsFile()));
   EXPECT_EQ(w.CaptionText(), c.caption);
-  EXPECT_EQ(LocalOffsetHours, c.localOffset);
-  EXPECT_EQ(UtcOffsetHours, c.utcOffset);
+  EXPECT_EQ(w.Offsets().LocalOffsetHours, c.localOffset);
+  EXPECT_EQ(w.Offsets().UtcOffsetHours, c.utcOffset);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -103,12 +71,13 @@ INSTANTIATE_TEST_SUITE_P(
                                    "K\xC4"
                                    "0X",
                                    0, -1},
-                      SettingsCase{"EmptyFile", QByteArray(), "QX0RZV", 0, -1}),
+                      SettingsCase{"EmptyFile", QByteArray(), "QX0RZV", 0, -1},
+                      SettingsCase{"EmptyOffsetLines", QByteArray("A\r\n\r\n\r\n"), "A", 0, -1}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(HauptwinTest, CreationHandsOverThePictureAndStartsThe300msTimer) {
   {
-    THauptwin w(screen_, SettingsFile());
+    THauptwin w(screen_, SettingsRecord{});
     EXPECT_EQ(screen_.events, &w);
     ASSERT_NE(screen_.picture, nullptr);
     EXPECT_EQ(screen_.picture->size(), QSize(800, 600));
@@ -120,20 +89,6 @@ TEST_F(HauptwinTest, CreationHandsOverThePictureAndStartsThe300msTimer) {
   // Gone with the saver, so that a late event or repaint cannot reach freed memory.
   EXPECT_EQ(screen_.events, nullptr);
   EXPECT_EQ(screen_.picture, nullptr);
-}
-
-// Show and paint events tick exactly like the timer; the count stops at five.
-TEST_F(HauptwinTest, ShowAndPaintTickAndTheCountStopsAtFive) {
-  THauptwin w(screen_, SettingsFile());
-  w.FormShow();
-  EXPECT_EQ(w.TickCount(), 1);
-  w.FormPaint();
-  EXPECT_EQ(w.TickCount(), 2);
-  // Not yet laid out, so nothing was drawn; the ticks counted all the same.
-  EXPECT_FALSE(w.FacesCaptured());
-  EXPECT_TRUE(screen_.shown.empty());
-  for (int i = 0; i < 300; ++i) w.TimerUhrTimer();
-  EXPECT_EQ(w.TickCount(), 5);
 }
 
 // The layout's rules apply to the screen's own pixels, whatever its size.
@@ -150,7 +105,7 @@ TEST_F(HauptwinTest, ResizePlacesThePictureForTheScreensPixels) {
   for (const auto& c : cases) {
     FakePresentation screen;
     screen.screen = c.screen;
-    THauptwin w(screen, SettingsFile());
+    THauptwin w(screen, SettingsRecord{});
     screen.Show();
     ASSERT_TRUE(screen.place.has_value());
     EXPECT_EQ(screen.place->left, c.place.left) << c.screen.width();
@@ -164,7 +119,7 @@ TEST_F(HauptwinTest, ResizePlacesThePictureForTheScreensPixels) {
 // The first tick after the layout shows the faces and the caption; a tick at the same
 // time shows nothing new; a second later only the faces change.
 TEST_F(HauptwinTest, TicksShowWhatChanged) {
-  THauptwin w(screen_, SettingsFile());
+  THauptwin w(screen_, SettingsRecord{});
   screen_.Show();
   ASSERT_EQ(screen_.shown.size(), 1u);
   const QRect first = screen_.shown[0].boundingRect();
@@ -184,16 +139,46 @@ TEST_F(HauptwinTest, TicksShowWhatChanged) {
   EXPECT_GE(moved.top(), 415) << "the caption was shown again";
 }
 
+// A clock that moves on a second at every reading: both faces must still show the same
+// reading, each shifted by its own offset, or at a second's boundary they disagree.
+TEST_F(HauptwinTest, ATickReadsTheClockOnceForBothFaces) {
+  SetClockSource(&AdvancingClock);
+  const SettingsRecord settings{"A", "2", "-3"};
+  THauptwin w(screen_, settings);
+  screen_.Show();
+  ASSERT_TRUE(w.FacesCaptured());
+  ASSERT_NE(screen_.picture, nullptr);
+  const ClockParts reading = FixedClock().local;  // the last reading taken
+
+  ClockPicture expected(ClockPicture::LoadArtwork(), "A");
+  expected.CaptureFaces();
+  expected.PaintBoxSekundePaint(ZoneTime(reading, 2), ZoneTime(reading, -3));
+  EXPECT_TRUE(*screen_.picture == expected.Picture());
+}
+
+// Without a UTC offset the right face shows UTC, not the computer's clock shifted.
+TEST_F(HauptwinTest, WithoutAUtcOffsetTheUtcFaceShowsUtc) {
+  THauptwin w(screen_, SettingsRecord{"A", "1", std::nullopt});
+  screen_.Show();
+  ASSERT_NE(screen_.picture, nullptr);
+  const ClockReading reading = FixedClock();
+
+  ClockPicture expected(ClockPicture::LoadArtwork(), "A");
+  expected.CaptureFaces();
+  expected.PaintBoxSekundePaint(ZoneTime(reading.local, 1), ClockSeconds(reading.utc));
+  EXPECT_TRUE(*screen_.picture == expected.Picture());
+}
+
 TEST_F(HauptwinTest, TheKeyboardGrabIsRetriedOnTicksUntilItSucceeds) {
   screen_.grabFailures = 3;
-  THauptwin w(screen_, SettingsFile());
+  THauptwin w(screen_, SettingsRecord{});
   for (int i = 0; i < 10; ++i) w.TimerUhrTimer();
   EXPECT_EQ(screen_.grabRequests, 4);
 }
 
 TEST_F(HauptwinTest, AScreenThatNeverGrabsIsAskedForAboutAMinute) {
   screen_.grabFailures = 1'000'000;
-  THauptwin w(screen_, SettingsFile());
+  THauptwin w(screen_, SettingsRecord{});
   for (int i = 0; i < 1000; ++i) w.TimerUhrTimer();
   EXPECT_EQ(screen_.grabRequests, 200);
 }
@@ -204,7 +189,7 @@ TEST_F(HauptwinTest, AnyKeyClosesItArmedOrNot) {
   for (const bool armed : {false, true}) {
     for (const Qt::KeyboardModifiers m : modifiers) {
       FakePresentation screen;
-      THauptwin w(screen, SettingsFile());
+      THauptwin w(screen, SettingsRecord{});
       screen.Show();
       if (armed) Arm(w);
       w.FormKeyDown(38, m);
@@ -214,7 +199,7 @@ TEST_F(HauptwinTest, AnyKeyClosesItArmedOrNot) {
 }
 
 TEST_F(HauptwinTest, MovementOverThePictureClosesItOnlyOnceArmed) {
-  THauptwin w(screen_, SettingsFile());
+  THauptwin w(screen_, SettingsRecord{});
   screen_.Show();
   while (w.TickCount() < 4) {
     w.bildMouseMove(Qt::NoModifier, 10 * w.TickCount(), 20);

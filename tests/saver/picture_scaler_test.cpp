@@ -75,4 +75,61 @@ TEST(PictureScaler, ReportsOnlyTheTargetPixelsOfWhatChanged) {
   EXPECT_TRUE(scaler.ChangedTargetRegion(face).isEmpty());
 }
 
+// Whatever parts are reported, in whatever order, a pixel that changed since it was last
+// shown is reported, and one that did not is not. The picture is shown at its own size.
+TEST(PictureScaler, ReportsEveryChangeWhicheverPartsWereReportedBefore) {
+  struct Step {
+    enum { Keep, Change, Revert } pixel;  // what happens to the probed pixel first
+    QRect report;
+    bool reported;  // whether the probed pixel is among the changes
+  };
+  const QPoint probe(7, 5);
+  const struct {
+    const char* name;
+    std::vector<Step> steps;
+  } cases[] = {
+      {"AgainUnchanged", {{Step::Keep, {0, 0, 10, 10}, true}, {Step::Keep, {0, 0, 10, 10}, false}}},
+      {"InsideTheStoredPart",
+       {{Step::Keep, {0, 0, 10, 10}, true},
+        {Step::Change, {6, 4, 2, 2}, true},
+        {Step::Keep, {0, 0, 10, 10}, false},
+        {Step::Revert, {0, 0, 10, 10}, true}}},
+      {"OverlappingTheStoredPart",
+       {{Step::Keep, {0, 0, 10, 10}, true},
+        {Step::Change, {5, 0, 10, 10}, true},
+        {Step::Revert, {6, 4, 2, 2}, true},
+        {Step::Keep, {0, 0, 10, 10}, false}}},
+      {"InsideOneOfTwoOverlappingParts",
+       {{Step::Keep, {0, 0, 10, 10}, true},
+        {Step::Keep, {5, 0, 10, 10}, true},
+        {Step::Change, {6, 4, 2, 2}, true},
+        {Step::Revert, {7, 5, 8, 1}, true},
+        {Step::Keep, {5, 0, 10, 10}, false},
+        {Step::Keep, {0, 0, 10, 10}, false}}},
+      {"StoredPartInsideANewOne",
+       {{Step::Keep, {6, 4, 2, 2}, true},
+        {Step::Change, {0, 0, 10, 10}, true},
+        {Step::Revert, {6, 4, 2, 2}, true}}},
+  };
+  for (const auto& c : cases) {
+    QImage picture = PatternPicture();
+    const QRgb original = picture.pixel(probe);
+    PictureScaler scaler;
+    scaler.SetPicture(&picture);
+    scaler.SetTargetSize(picture.size());
+    const QRect probed = scaler.ScaledRect(QRect(probe, QSize(1, 1)));
+    int n = 0;
+    for (const Step& step : c.steps) {
+      if (step.pixel == Step::Change) picture.setPixel(probe, qRgb(255, 0, 0));
+      if (step.pixel == Step::Revert) picture.setPixel(probe, original);
+      const QRegion changed = scaler.ChangedTargetRegion(step.report);
+      EXPECT_EQ(changed.intersects(probed), step.reported) << c.name << ", step " << n;
+      if (!step.reported) {
+        EXPECT_TRUE(changed.isEmpty()) << c.name << ", step " << n;
+      }
+      ++n;
+    }
+  }
+}
+
 }  // namespace

@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -34,6 +36,12 @@ class EventCounter : public QObject {
   QEvent::Type type_;
 };
 
+// A paint event, which ticks the saver as its timer does.
+void PaintTick(QtPresentation& w) {
+  QPaintEvent paint(QRect(0, 0, 1, 1));
+  QCoreApplication::sendEvent(&w, &paint);
+}
+
 class QtPresentationTest : public SaverTest {
  protected:
   // Shown at the given size, with the timer stopped so that only the test makes ticks.
@@ -46,13 +54,8 @@ class QtPresentationTest : public SaverTest {
     QCoreApplication::processEvents();
   }
 
-  static void Tick(QtPresentation& w) {
-    QPaintEvent paint(QRect(0, 0, 1, 1));
-    QCoreApplication::sendEvent(&w, &paint);
-  }
-
   static void Arm(QtPresentation& w, const THauptwin& saver) {
-    while (saver.TickCount() < 5) Tick(w);
+    while (saver.TickCount() < 5) PaintTick(w);
   }
 
   static ImageControl* Bild(QtPresentation& w) { return w.findChild<ImageControl*>("bild"); }
@@ -60,7 +63,7 @@ class QtPresentationTest : public SaverTest {
 
 TEST_F(QtPresentationTest, TakesThePrimaryScreenWithoutAFrame) {
   QtPresentation w;
-  THauptwin saver(w, SettingsFile());
+  THauptwin saver(w, SettingsRecord{});
   EXPECT_EQ(w.geometry(), QGuiApplication::primaryScreen()->geometry());
   EXPECT_TRUE(w.windowFlags() & Qt::FramelessWindowHint);
   EXPECT_TRUE(w.windowState() & Qt::WindowFullScreen);
@@ -72,28 +75,79 @@ TEST_F(QtPresentationTest, TakesThePrimaryScreenWithoutAFrame) {
   EXPECT_TRUE(timer->isActive());
 }
 
-// Paint and show events tick exactly like the timer; the count stops at five.
-TEST_F(QtPresentationTest, PaintAndShowEventsTickAndTheCountStopsAtFive) {
-  QtPresentation w;
-  THauptwin saver(w, SettingsFile());
-  w.findChild<QTimer*>("TimerUhr")->stop();
+// Show and paint events tick exactly like the timer, in the Qt window and through any
+// presentation that passes them on; the count stops at five.
+struct TickRoute {
+  const char* name;
+  std::function<std::unique_ptr<Presentation>()> make;
+  std::function<void(Presentation&)> show, paint, timer;
+};
+
+void PrintTo(const TickRoute& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class TickRoutes : public QtPresentationTest, public ::testing::WithParamInterface<TickRoute> {};
+
+TEST_P(TickRoutes, ShowPaintAndTimerTickAndTheCountStopsAtFive) {
+  const TickRoute& route = GetParam();
+  const std::unique_ptr<Presentation> screen = route.make();
+  THauptwin saver(*screen, SettingsRecord{});
   ASSERT_EQ(saver.TickCount(), 0);
 
-  QShowEvent show;
-  QCoreApplication::sendEvent(&w, &show);
+  route.show(*screen);
   EXPECT_EQ(saver.TickCount(), 1);
-  Tick(w);
+  route.paint(*screen);
   EXPECT_EQ(saver.TickCount(), 2);
   // Not yet laid out, so nothing was drawn; the ticks counted all the same.
   EXPECT_FALSE(saver.FacesCaptured());
+  route.timer(*screen);
+  EXPECT_EQ(saver.TickCount(), 3);
 
-  for (int i = 0; i < 300; ++i) Tick(w);
+  for (int i = 0; i < 100; ++i) {
+    route.show(*screen);
+    route.paint(*screen);
+    route.timer(*screen);
+  }
   EXPECT_EQ(saver.TickCount(), 5);
 }
 
+QtPresentation& AsQt(Presentation& screen) {
+  return static_cast<QtPresentation&>(screen);
+}
+
+FakePresentation& AsFake(Presentation& screen) {
+  return static_cast<FakePresentation&>(screen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Saver, TickRoutes,
+    ::testing::Values(TickRoute{"QtWindow",
+                                [] {
+                                  auto w = std::make_unique<QtPresentation>();
+                                  // Stopped, so that only the test makes ticks.
+                                  w->findChild<QTimer*>("TimerUhr")->stop();
+                                  return std::unique_ptr<Presentation>(std::move(w));
+                                },
+                                [](Presentation& s) {
+                                  QShowEvent show;
+                                  QCoreApplication::sendEvent(&AsQt(s), &show);
+                                },
+                                [](Presentation& s) { PaintTick(AsQt(s)); },
+                                [](Presentation& s) {
+                                  QMetaObject::invokeMethod(AsQt(s).findChild<QTimer*>("TimerUhr"),
+                                                            "timeout");
+                                }},
+                      TickRoute{"AnyPresentation",
+                                [] { return std::unique_ptr<Presentation>(new FakePresentation); },
+                                [](Presentation& s) { AsFake(s).events->FormShow(); },
+                                [](Presentation& s) { AsFake(s).events->FormPaint(); },
+                                [](Presentation& s) { AsFake(s).events->TimerUhrTimer(); }}),
+    [](const auto& test) { return std::string(test.param.name); });
+
 TEST_F(QtPresentationTest, TheTimerAloneArmsItWithinTwoSeconds) {
   QtPresentation w;  // never shown: no show or paint event counts here
-  THauptwin saver(w, SettingsFile());
+  THauptwin saver(w, SettingsRecord{});
   EXPECT_EQ(saver.TickCount(), 0);
   QTest::qWait(700);
   EXPECT_GE(saver.TickCount(), 1);
@@ -116,7 +170,7 @@ class QtPresentationKeys : public QtPresentationTest,
 
 TEST_P(QtPresentationKeys, AnyKeyClosesItBeforeItIsArmed) {
   QtPresentation w;
-  THauptwin saver(w, SettingsFile());
+  THauptwin saver(w, SettingsRecord{});
   Show(w, {800, 600});
   ASSERT_TRUE(w.isVisible());
   ASSERT_LT(saver.TickCount(), 5);
@@ -155,7 +209,7 @@ class QtPresentationMouse : public QtPresentationTest,
 TEST_P(QtPresentationMouse, OnlyMovementOverTheArmedPictureClosesIt) {
   const MouseCase& c = GetParam();
   QtPresentation w;
-  THauptwin saver(w, SettingsFile());
+  THauptwin saver(w, SettingsRecord{});
   Show(w, c.screen);
   QWindow* window = w.windowHandle();
   QTest::mouseMove(window, c.from);
@@ -189,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(QtPresentationTest, ThePointerIsHiddenOverThePictureOnly) {
   QtPresentation w;
-  THauptwin saver(w, SettingsFile());
+  THauptwin saver(w, SettingsRecord{});
   Show(w, {1280, 1024});
   const auto shapeAt = [&](QPoint p) {
     QWidget* under = w.childAt(p);
@@ -206,7 +260,7 @@ TEST_F(QtPresentationTest, ThePointerIsHiddenOverThePictureOnly) {
 TEST_F(QtPresentationTest, ChangingThePictureDoesNotRepaintTheWindow) {
   SetClockSource(&AdvancingClock);
   QtPresentation w;
-  THauptwin saver(w, SettingsFile());
+  THauptwin saver(w, SettingsRecord{});
   Show(w, {1280, 1024});
   w.findChild<QTimer*>("TimerUhr")->start();
   QTest::qWait(100);

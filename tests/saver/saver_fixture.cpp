@@ -2,13 +2,18 @@
 
 int g_clockSeconds = 0;
 
-ClockParts FixedClock() {
-  return {static_cast<std::uint16_t>(g_clockSeconds / 3600),
-          static_cast<std::uint16_t>(g_clockSeconds / 60 % 60),
-          static_cast<std::uint16_t>(g_clockSeconds % 60), 0};
+namespace {
+ClockParts PartsOf(int seconds) {
+  return {static_cast<std::uint16_t>(seconds / 3600), static_cast<std::uint16_t>(seconds / 60 % 60),
+          static_cast<std::uint16_t>(seconds % 60), 0};
+}
+}  // namespace
+
+ClockReading FixedClock() {
+  return {PartsOf(g_clockSeconds), PartsOf((g_clockSeconds + 86400 - 19800) % 86400)};
 }
 
-ClockParts AdvancingClock() {
+ClockReading AdvancingClock() {
   g_clockSeconds = (g_clockSeconds + 1) % 86400;
   return FixedClock();
 }
@@ -27,14 +32,10 @@ void SaverTest::SetUp() {
   ASSERT_TRUE(dir_.isValid());
   g_clockSeconds = 30 * 60;
   SetClockSource(&FixedClock);
-  LocalOffsetHours = 0;
-  UtcOffsetHours = -1;
 }
 
 void SaverTest::TearDown() {
   SetClockSource(nullptr);
-  LocalOffsetHours = 0;
-  UtcOffsetHours = -1;
 }
 
 std::string SaverTest::SettingsFile() const {

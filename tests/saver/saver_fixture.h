@@ -3,22 +3,28 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QRegion>
+#include <QSize>
 #include <QTemporaryDir>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "saver/layout.h"
+#include "saver/presentation.h"
 #include "time/opdate.h"
 
 // The clock the saver reads in these tests: g_clockSeconds as it stands, or moving on one
-// second per reading, so that every tick changes the hands.
+// second per reading, so that every tick changes the hands. Its time zone is five and a half
+// hours ahead of UTC.
 extern int g_clockSeconds;
-ClockParts FixedClock();
-ClockParts AdvancingClock();
+ClockReading FixedClock();
+ClockReading AdvancingClock();
 
 // 800 x 600 of fine detail everywhere, so that any smoothing difference shows.
 QImage PatternPicture();
 
-// Each test starts at 00:30:00 with the offsets the program starts with and a folder of its
-// own for the settings file; loading changes the offsets for the rest of the process.
+// Each test starts at 00:30:00 with a folder of its own for the settings file.
 class SaverTest : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -26,4 +32,38 @@ class SaverTest : public ::testing::Test {
   std::string SettingsFile() const;
 
   QTemporaryDir dir_;
+};
+
+// Stands in for the window and records what the saver asks of it.
+class FakePresentation : public Presentation {
+ public:
+  void SetEvents(PresentationEvents* e) override { events = e; }
+  QSize ScreenSize() const override { return screen; }
+  void PlaceImage(const ImageRect& p) override { place = p; }
+  void SetPicture(const QImage* p) override { picture = p; }
+  void ShowChanged(const QRegion& region) override { shown.push_back(region); }
+  void SetTimer(int interval, bool enabled) override {
+    timerInterval = interval;
+    timerEnabled = enabled;
+  }
+  bool GrabKeyboard() override {
+    ++grabRequests;
+    return grabRequests > grabFailures;
+  }
+  void Show() override {
+    events->FormResize();
+    events->FormShow();
+  }
+  void Close() override { ++closes; }
+
+  PresentationEvents* events = nullptr;
+  QSize screen{800, 600};
+  std::optional<ImageRect> place;
+  const QImage* picture = nullptr;
+  std::vector<QRegion> shown;
+  int timerInterval = 0;
+  bool timerEnabled = false;
+  int grabRequests = 0;
+  int grabFailures = 0;
+  int closes = 0;
 };

@@ -49,25 +49,11 @@ TEST(DaySecondsArithmetic, WrapsAtMidnightBothWays) {
   EXPECT_EQ(SubtractFromDaySeconds(Hms(5, 0, 0), 5, 0, 0), 0);
 }
 
-class FaceTimeTest : public ::testing::Test {
- protected:
-  static ClockParts Reading() { return reading_; }
-  void SetUp() override {
-    saved_local_ = LocalOffsetHours;
-    saved_utc_ = UtcOffsetHours;
-    SetClockSource(&FaceTimeTest::Reading);
-  }
-  void TearDown() override {
-    SetClockSource(nullptr);
-    LocalOffsetHours = saved_local_;
-    UtcOffsetHours = saved_utc_;
-  }
-  static inline ClockParts reading_{0, 30, 0, 0};
-  std::int32_t saved_local_ = 0, saved_utc_ = 0;
-};
+// The UTC part of the reading only counts where the UTC face follows UTC.
+constexpr ClockParts Elsewhere{5, 0, 0, 0};
 
-TEST_F(FaceTimeTest, OffsetsShiftTheClockByTheirLowEightBitsModuloADay) {
-  reading_ = {0, 30, 0, 0};
+TEST(FaceTime, OffsetsShiftTheReadingByTheirLowEightBitsModuloADay) {
+  const ClockReading reading{{0, 30, 0, 0}, Elsewhere};
   const struct {
     std::int32_t offset;
     TDaySeconds expected;
@@ -79,33 +65,58 @@ TEST_F(FaceTimeTest, OffsetsShiftTheClockByTheirLowEightBitsModuloADay) {
       {INT32_MIN, Hms(0, 30, 0)}, {INT32_MAX, Hms(15, 30, 0)},
   };
   for (const auto& c : cases) {
-    LocalOffsetHours = c.offset;
-    UtcOffsetHours = c.offset;
-    EXPECT_EQ(LocalFaceTime(), c.expected) << "offset " << c.offset;
-    EXPECT_EQ(UtcFaceTime(), c.expected) << "offset " << c.offset;
+    const FaceOffsets offsets{c.offset, c.offset};
+    EXPECT_EQ(LocalFaceTime(reading, offsets), c.expected) << "offset " << c.offset;
+    EXPECT_EQ(UtcFaceTime(reading, offsets), c.expected) << "offset " << c.offset;
   }
 }
 
-TEST_F(FaceTimeTest, EachFaceUsesItsOwnOffsetAndDropsMilliseconds) {
-  reading_ = {23, 59, 59, 999};
-  LocalOffsetHours = 0;
-  UtcOffsetHours = -1;
-  EXPECT_EQ(LocalFaceTime(), Hms(23, 59, 59));
-  EXPECT_EQ(UtcFaceTime(), Hms(22, 59, 59));
-  EXPECT_EQ(ClockSecondsNow(), Hms(23, 59, 59));
+TEST(FaceTime, EachFaceUsesItsOwnOffsetAndDropsMilliseconds) {
+  const ClockReading reading{{23, 59, 59, 999}, Elsewhere};
+  const FaceOffsets offsets{0, -1};
+  EXPECT_EQ(LocalFaceTime(reading, offsets), Hms(23, 59, 59));
+  EXPECT_EQ(UtcFaceTime(reading, offsets), Hms(22, 59, 59));
+  EXPECT_EQ(ClockSeconds(reading.local), Hms(23, 59, 59));
 }
 
-TEST(Offsets, StartAtZeroAndMinusOne) {
-  EXPECT_EQ(LocalOffsetHours, 0);
-  EXPECT_EQ(UtcOffsetHours, -1);
+TEST(FaceTime, TheUtcFaceFollowingUtcIgnoresItsOffsetAndTheLocalFaceDoesNot) {
+  const ClockReading reading{{12, 0, 0, 0}, {9, 30, 15, 500}};
+  for (const std::int32_t offset : {-1, 0, 7}) {
+    const FaceOffsets offsets{3, offset, true};
+    EXPECT_EQ(UtcFaceTime(reading, offsets), Hms(9, 30, 15)) << offset;
+    EXPECT_EQ(LocalFaceTime(reading, offsets), Hms(15, 0, 0)) << offset;
+  }
+}
+
+TEST(FaceOffsets, StartAtZeroAndMinusOne) {
+  const FaceOffsets offsets;
+  EXPECT_EQ(offsets.LocalOffsetHours, 0);
+  EXPECT_EQ(offsets.UtcOffsetHours, -1);
+}
+
+ClockReading FixedReading() {
+  return {{12, 34, 56, 789}, Elsewhere};
+}
+
+TEST(ReadClock, TakesTheInstalledSourceUntilItIsRemoved) {
+  SetClockSource(&FixedReading);
+  const ClockReading reading = ReadClock();
+  SetClockSource(nullptr);
+  EXPECT_EQ(ClockSeconds(reading.local), Hms(12, 34, 56));
+  EXPECT_EQ(reading.local.millisecond, 789);
+  EXPECT_EQ(ClockSeconds(reading.utc), Hms(5, 0, 0));
 }
 
 TEST(SystemClock, ReadsAValidTimeOfDay) {
-  const ClockParts parts = SystemClockParts();
-  EXPECT_LT(parts.hour, 24);
-  EXPECT_LT(parts.minute, 60);
-  EXPECT_LT(parts.second, 60);
-  EXPECT_LT(parts.millisecond, 1000);
+  const ClockReading reading = SystemClockReading();
+  for (const ClockParts& parts : {reading.local, reading.utc}) {
+    EXPECT_LT(parts.hour, 24);
+    EXPECT_LT(parts.minute, 60);
+    EXPECT_LT(parts.second, 60);
+    EXPECT_LT(parts.millisecond, 1000);
+  }
+  EXPECT_EQ(reading.local.minute % 15, reading.utc.minute % 15) << "zones differ by quarters";
+  EXPECT_EQ(reading.local.second, reading.utc.second);
 }
 
 }  // namespace

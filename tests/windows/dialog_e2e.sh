@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Windows program's settings dialog under wine on a virtual X server with a window
-# manager, driven by xdotool as a person would: typing and Enter save the Windows-1252 bytes
-# with CR LF in a folder named with an umlaut; Escape saves nothing; a failed save shows a
-# message and the dialog stays open.
+# manager, driven by xdotool as a person would: without a file the defaults show and save;
+# typing and Enter save the Windows-1252 bytes with CR LF in a folder named with an umlaut;
+# Escape saves nothing; a failed save shows a message and the dialog stays open.
 # dialog_e2e.sh WINE_RUN PREFIX SCR SHOTS
 set -euo pipefail
 wine_run=$1 prefix=$2 scr=$3 shots=$4
@@ -69,6 +69,16 @@ wait_exit() {
 }
 bytes() { od -An -c "$1" | tr -s ' '; }
 
+# No file: the defaults, the UTC field empty (the face follows UTC), and saved so.
+start_dialog
+import -window root "$shots/defaults.png"
+xdotool key Return
+wait_exit "Enter on the defaults"
+((status == 0)) || fail "status $status after Enter"
+printf 'QX0RZV\r\n0\r\n\r\n' >"$work/expected"
+cmp -s "$settings" "$work/expected" ||
+  fail "saved $(bytes "$settings"), expected $(bytes "$work/expected")"
+
 # Typing and Enter: the caption replaced, the offset longer than two characters left
 # alone and kept whole, the other one typed past its limit.
 printf 'OLD\r\n123\r\n-1\r\n' >"$settings"
@@ -114,4 +124,4 @@ xdotool key Escape
 wait_exit "Escape after the message"
 [[ -d "$settings" ]] || fail "the folder in the file's place was replaced"
 
-echo "dialog end-to-end: 3 passed, 0 failed"
+echo "dialog end-to-end: 4 passed, 0 failed"

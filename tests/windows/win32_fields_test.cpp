@@ -14,8 +14,9 @@ TEST(WindowsDialogFields, ShowTheFileOrTheDefaults) {
     SettingsRecord record;
     DialogFields fields;
   } cases[] = {
-      {{}, {L"QX0RZV", L"0", L"-1"}},
-      {{"", "", ""}, {L"", L"0", L"-1"}},
+      {{}, {L"QX0RZV", L"0", L""}},  // no UTC number: the face follows UTC
+      {{"", "", ""}, {L"", L"0", L""}},
+      {{"A", "2", "-1"}, {L"A", L"2", L"-1"}},
       {{"DL1\xE4\x80", "+3", " -12"}, {L"DL1\u00E4\u20AC", L"3", L"-12"}},
       {{"A", "123", "x"}, {L"A", L"123", L"0"}},  // longer than typing allows: kept whole
       {{"A", "-2147483648", "2147483648"}, {L"A", L"-2147483648", L"0"}},
@@ -29,9 +30,24 @@ TEST(WindowsDialogFields, ShowTheFileOrTheDefaults) {
 }
 
 TEST(WindowsDialogFields, SaveWindows1252WithoutLineBreaks) {
-  const SettingsRecord record = RecordFromFields({L"\u00D8 a\r\nb\rc\nd \u6642", L"5", L"-1"});
-  EXPECT_EQ(record, (SettingsRecord{"\xD8 a b c d ?", "5", "-1"}));
+  const DialogFields shown{L"QX0RZV", L"0", L""};
+  const SettingsRecord record =
+      RecordFromFields({L"\u00D8 a\r\nb\rc\nd \u6642", L"5", L""}, shown, "QX0RZV");
+  EXPECT_EQ(record, (SettingsRecord{"\xD8 a b c d ?", "5", ""}));
   EXPECT_TRUE(SerializeSettings(record).has_value());
+}
+
+// The field holds only the start of a longer caption; left alone, the whole is saved.
+TEST(WindowsDialogFields, ACaptionLeftAsShownIsSavedWhole) {
+  const std::string caption = std::string(CaptionFieldLength, 'x') + "\xD8tail";
+  const SettingsRecord loaded{caption, "1", "2"};
+  const DialogFields shown = FieldsFromRecord(loaded);
+  ASSERT_EQ(shown.caption, std::wstring(CaptionFieldLength, L'x'));
+  EXPECT_EQ(RecordFromFields(shown, shown, CaptionOf(loaded)).caption, caption);
+  DialogFields edited = shown;
+  edited.caption.pop_back();
+  EXPECT_EQ(RecordFromFields(edited, shown, CaptionOf(loaded)).caption,
+            std::string(CaptionFieldLength - 1, 'x'));
 }
 
 TEST(WindowsDialogFields, LineBreaksBecomeOneSpaceEach) {
