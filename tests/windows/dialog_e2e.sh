@@ -2,7 +2,8 @@
 # The Windows program's settings dialog under wine on a virtual X server with a window
 # manager, driven by xdotool as a person would: without a file the defaults show and save;
 # typing and Enter save the Windows-1252 bytes with CR LF in a folder named with an umlaut;
-# Escape saves nothing; a failed save shows a message and the dialog stays open.
+# Escape and the close box save nothing; a second start while one is open ends at once; a
+# failed save shows a message and the dialog stays open.
 # dialog_e2e.sh WINE_RUN PREFIX SCR SHOTS
 set -euo pipefail
 wine_run=$1 prefix=$2 scr=$3 shots=$4
@@ -37,6 +38,10 @@ done
 display=:$(head -n1 "$work/display")
 [[ $display != : ]] || fail "Xvfb did not start"
 export DISPLAY=$display
+# A German keyboard, so that the umlaut typed below is on a key of its own when wine reads
+# the keyboard: a key that xdotool maps only while typing can reach wine after the mapping
+# changed again, and a key wine finds in no layout it knows types nothing.
+setxkbmap -layout de || fail "setxkbmap failed"
 XDG_CONFIG_HOME=$work XDG_CACHE_HOME=$work openbox --sm-disable >"$work/openbox.log" 2>&1 &
 pids+=($!)
 
@@ -52,8 +57,14 @@ start_dialog() {
     >>"$work/wine.log" 2>&1 &
   dialog_pid=$!
   pids+=("$dialog_pid")
-  window=$(timeout 60 xdotool search --sync --onlyvisible --name "^$title\$" | head -n1) ||
-    fail "no dialog window"
+  # Polled: a search fails outright when a window it looks at goes away meanwhile.
+  window=
+  for _ in $(seq 600); do
+    window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n1) || true
+    [[ -n $window ]] && break
+    sleep 0.1
+  done
+  [[ -n $window ]] || fail "no dialog window"
   xdotool windowactivate --sync "$window"
   sleep 0.5
 }
@@ -96,12 +107,27 @@ cmp -s "$settings" "$work/expected" ||
   fail "saved $(bytes "$settings"), expected $(bytes "$work/expected")"
 [[ ! -e "$folder/dualclock.in1" ]] || fail "the lock file is left"
 
-# Escape saves nothing.
+# Escape saves nothing. Meanwhile a second start finds the lock held and ends at once.
 start_dialog
+[[ -e "$folder/dualclock.in1" ]] || fail "no lock file while the dialog is open"
+second=0
+WINE_RUN_DISPLAY=$display timeout 60 "$wine_run" "$prefix" "$folder/dualclock.scr" /c \
+  >>"$work/wine.log" 2>&1 || second=$?
+((second == 0)) || fail "a second start ended with status $second"
+count=$(xdotool search --onlyvisible --name "^$title\$" | wc -l)
+((count == 1)) || fail "$count dialogs open"
 xdotool type --delay 60 'XYZ'
 xdotool key Escape
 wait_exit "Escape"
 cmp -s "$settings" "$work/expected" || fail "Escape changed the file: $(bytes "$settings")"
+
+# The close box (Alt+F4 in openbox) saves nothing either.
+start_dialog
+xdotool type --delay 60 'XYZ'
+xdotool key alt+F4
+wait_exit "the close box"
+cmp -s "$settings" "$work/expected" || fail "closing changed the file: $(bytes "$settings")"
+[[ ! -e "$folder/dualclock.in1" ]] || fail "the lock file is left"
 
 # A folder in the file's place: the save fails, a message says so, the dialog stays.
 rm "$settings"
@@ -109,7 +135,7 @@ mkdir "$settings"
 start_dialog
 xdotool key Return
 for _ in $(seq 100); do
-  count=$(xdotool search --onlyvisible --name "^$title\$" | wc -l)
+  count=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | wc -l) || true
   ((count >= 2)) && break
   sleep 0.1
 done
@@ -124,4 +150,4 @@ xdotool key Escape
 wait_exit "Escape after the message"
 [[ -d "$settings" ]] || fail "the folder in the file's place was replaced"
 
-echo "dialog end-to-end: 4 passed, 0 failed"
+echo "dialog end-to-end: 6 passed, 0 failed"
