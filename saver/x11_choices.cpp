@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
 
 MonitorChoice ChooseMonitors(const std::vector<MonitorInfo>& monitors, QSize screen) {
   MonitorChoice choice;
@@ -53,4 +56,30 @@ Qt::KeyboardModifiers ModifiersFromState(std::uint16_t state) {
   if (state & 0x08) modifiers |= Qt::AltModifier;
   if (state & 0x40) modifiers |= Qt::MetaModifier;
   return modifiers;
+}
+
+bool DebugRequested(const char* value) {
+  return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
+}
+
+std::optional<std::string> XErrorLog::Note(std::uint8_t errorCode, std::uint8_t majorOpcode,
+                                           std::uint16_t minorOpcode) {
+  if (!seen_.insert({errorCode, majorOpcode}).second) return std::nullopt;
+  static constexpr const char* kNames[] = {
+      nullptr,     "BadRequest", "BadValue",    "BadWindow",   "BadPixmap", "BadAtom",
+      "BadCursor", "BadFont",    "BadMatch",    "BadDrawable", "BadAccess", "BadAlloc",
+      "BadColor",  "BadGC",      "BadIDChoice", "BadName",     "BadLength", "BadImplementation"};
+  char line[96];
+  const bool named = errorCode < std::size(kNames) && kNames[errorCode] != nullptr;
+  int length = named ? std::snprintf(line, sizeof line, "X error %s (%u)", kNames[errorCode],
+                                     unsigned{errorCode})
+                     : std::snprintf(line, sizeof line, "X error %u", unsigned{errorCode});
+  length += std::snprintf(line + length, sizeof line - static_cast<std::size_t>(length),
+                          " from request %u", unsigned{majorOpcode});
+  // Extensions tell their requests apart by the minor code.
+  if (majorOpcode >= 128) {
+    std::snprintf(line + length, sizeof line - static_cast<std::size_t>(length), ".%u",
+                  unsigned{minorOpcode});
+  }
+  return std::string(line);
 }

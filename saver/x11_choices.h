@@ -4,6 +4,10 @@
 #include <QSize>
 #include <Qt>
 #include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 // The decisions the X11 presentation makes from what the server tells it, apart from the
@@ -38,3 +42,17 @@ PixelLayout ChoosePixelLayout(int bitsPerPixel, std::uint32_t redMask, std::uint
 
 // The modifier bits of a key or pointer event's state.
 Qt::KeyboardModifiers ModifiersFromState(std::uint16_t state);
+
+// Whether a debug variable's value asks for more on standard error: set, not empty, not "0".
+bool DebugRequested(const char* value);
+
+// X errors that reach the event loop, each kind (error code and request) said once.
+class XErrorLog {
+ public:
+  // The line to print for this error, or nothing when its kind was said already.
+  std::optional<std::string> Note(std::uint8_t errorCode, std::uint8_t majorOpcode,
+                                  std::uint16_t minorOpcode);
+
+ private:
+  std::set<std::pair<std::uint8_t, std::uint8_t>> seen_;
+};

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -71,6 +72,7 @@ std::unique_ptr<X11Presentation> X11Presentation::Connect(std::optional<Host> ho
 
 X11Presentation::X11Presentation(xcb_connection_t* connection, xcb_screen_t* screen)
     : connection_(connection), screen_(screen) {
+  if (DebugRequested(std::getenv("DUALCLOCK_DEBUG"))) errors_.emplace();
   // Requests larger than this are split; the server's limit counts 4-byte units.
   const std::uint32_t maxBytes = xcb_get_maximum_request_length(connection_) * 4u;
   rowsPerRequest_ = kStripRows;
@@ -508,55 +510,91 @@ void X11Presentation::Dispatch(const xcb_generic_event_t* event) {
       }
       return;
     }
+    case 0: {
+      // Errors of requests whose replies nobody waits for.
+      if (!errors_) return;
+      const auto* error = reinterpret_cast<const xcb_generic_error_t*>(event);
+      if (const auto line =
+              errors_->Note(error->error_code, error->major_code, error->minor_code)) {
+        std::fprintf(stderr, "dualclock: %s\n", line->c_str());
+      }
+      return;
+    }
     default:
       return;
   }
 }
 
 int X11Presentation::Run(int terminationFd) {
-  while (!closed_) {
-    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
-      Dispatch(event);
-      std::free(event);
-    }
-    if (xcb_connection_has_error(connection_) != 0) {
-      serverGone_ = true;
-      closed_ = true;
-      return 1;
-    }
-    if (closed_) break;
-    xcb_flush(connection_);
+  terminationFd_ = terminationFd;
+  const int status = RunLoop(*this);
+  if (!serverGone_) xcb_flush(connection_);
+  return status;
+}
 
-    int timeoutMs = -1;
-    if (timerEnabled_) {
-      const std::int64_t left = deadlineNs_ - NowNs();
-      // Rounded up: waking a little early would only mean a second wake-up.
-      timeoutMs = left <= 0 ? 0 : static_cast<int>((left + 999'999) / 1'000'000);
-    }
-    pollfd fds[2] = {{xcb_get_file_descriptor(connection_), POLLIN, 0}, {terminationFd, POLLIN, 0}};
-    const int ready = ::poll(fds, terminationFd >= 0 ? 2 : 1, timeoutMs);
-    if (ready < 0 && errno != EINTR) return 1;
-    if (terminationFd >= 0 && (fds[1].revents & POLLIN) != 0) {
-      char drain[64];
-      while (::read(terminationFd, drain, sizeof drain) > 0) {
-      }
-      Close();
-      break;
-    }
-    if (timerEnabled_ && NowNs() >= deadlineNs_) {
-      const std::int64_t interval = static_cast<std::int64_t>(timerIntervalMs_) * 1'000'000;
-      deadlineNs_ += interval;
-      // After a stall the timer goes on from now rather than catching up.
-      if (deadlineNs_ <= NowNs()) deadlineNs_ = NowNs() + interval;
-      raisesThisTick_ = 0;
-      if (raisePending_) {
-        raisePending_ = false;
-        for (const xcb_window_t w : others_) Raise(w);
-        Raise(clockWindow_);
-      }
-      if (events_ != nullptr) events_->TimerUhrTimer();
-    }
+bool X11Presentation::Broken() {
+  if (xcb_connection_has_error(connection_) == 0) return false;
+  serverGone_ = true;
+  closed_ = true;
+  return true;
+}
+
+void X11Presentation::DispatchIncoming() {
+  while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+    Dispatch(event);
+    std::free(event);
   }
+}
+
+bool X11Presentation::DispatchQueued() {
+  bool any = false;
+  while (xcb_generic_event_t* event = xcb_poll_for_queued_event(connection_)) {
+    any = true;
+    Dispatch(event);
+    std::free(event);
+  }
+  return any;
+}
+
+void X11Presentation::Flush() {
   xcb_flush(connection_);
-  return 0;
+}
+
+int X11Presentation::TimeoutMs() {
+  if (!timerEnabled_) return -1;
+  const std::int64_t left = deadlineNs_ - NowNs();
+  // Rounded up: waking a little early would only mean a second wake-up.
+  return left <= 0 ? 0 : static_cast<int>((left + 999'999) / 1'000'000);
+}
+
+LoopSteps::Wake X11Presentation::Wait(int timeoutMs) {
+  pollfd fds[2] = {{xcb_get_file_descriptor(connection_), POLLIN, 0}, {terminationFd_, POLLIN, 0}};
+  const int ready = ::poll(fds, terminationFd_ >= 0 ? 2 : 1, timeoutMs);
+  if (ready < 0 && errno != EINTR) return Wake::Failed;
+  if (terminationFd_ >= 0 && (fds[1].revents & POLLIN) != 0) {
+    char drain[64];
+    while (::read(terminationFd_, drain, sizeof drain) > 0) {
+    }
+    return Wake::Termination;
+  }
+  return ready > 0 ? Wake::Input : Wake::Timeout;
+}
+
+void X11Presentation::Terminate() {
+  Close();
+}
+
+void X11Presentation::TickIfDue() {
+  if (!timerEnabled_ || NowNs() < deadlineNs_) return;
+  const std::int64_t interval = static_cast<std::int64_t>(timerIntervalMs_) * 1'000'000;
+  deadlineNs_ += interval;
+  // After a stall the timer goes on from now rather than catching up.
+  if (deadlineNs_ <= NowNs()) deadlineNs_ = NowNs() + interval;
+  raisesThisTick_ = 0;
+  if (raisePending_) {
+    raisePending_ = false;
+    for (const xcb_window_t w : others_) Raise(w);
+    Raise(clockWindow_);
+  }
+  if (events_ != nullptr) events_->TimerUhrTimer();
 }

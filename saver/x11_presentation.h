@@ -13,6 +13,7 @@
 #include "saver/picture_scaler.h"
 #include "saver/presentation.h"
 #include "saver/x11_choices.h"
+#include "saver/x11_loop.h"
 
 // The saver straight on the X server: no toolkit window, no toolkit event loop. Its own
 // loop waits in one poll() for the server, a termination request or the timer.
@@ -21,7 +22,7 @@
 // its child (blank pointer), a black one on every other monitor, all kept on top.
 // Hosted: the picture drawn into a window another program owns (the root window, or
 // xscreensaver's), following its size, taking no input.
-class X11Presentation : public Presentation {
+class X11Presentation : public Presentation, private LoopSteps {
  public:
   struct Host {
     xcb_window_t window = 0;  // 0: the root window
@@ -63,12 +64,24 @@ class X11Presentation : public Presentation {
   void PutScaled(const QRect& targetRect);
   void FillBands(const QRect& drawableRect);
 
+  bool Closed() const override { return closed_; }
+  bool Broken() override;
+  void DispatchIncoming() override;
+  bool DispatchQueued() override;
+  void Flush() override;
+  int TimeoutMs() override;
+  Wake Wait(int timeoutMs) override;
+  void Terminate() override;
+  void TickIfDue() override;
+
   xcb_connection_t* connection_;
   xcb_screen_t* screen_;
   PresentationEvents* events_ = nullptr;
   bool hosted_ = false;
   bool closed_ = false;
   bool serverGone_ = false;
+  int terminationFd_ = -1;
+  std::optional<XErrorLog> errors_;  // only when asked for
 
   // Full screen: the clock window, bild within it, black windows on other monitors.
   QRect clockMonitor_;

@@ -75,4 +75,23 @@ TEST(ModifiersFromState, ReadsShiftControlAltAndSuper) {
   EXPECT_EQ(ModifiersFromState(0x40 | 0x100), Qt::MetaModifier);  // a button held too
 }
 
+TEST(DebugRequested, AnyValueButEmptyOrZero) {
+  EXPECT_FALSE(DebugRequested(nullptr));
+  EXPECT_FALSE(DebugRequested(""));
+  EXPECT_FALSE(DebugRequested("0"));
+  EXPECT_TRUE(DebugRequested("1"));
+  EXPECT_TRUE(DebugRequested("yes"));
+}
+
+TEST(XErrorLog, SaysEachKindOnce) {
+  XErrorLog log;
+  EXPECT_EQ(log.Note(3, 12, 0), "X error BadWindow (3) from request 12");
+  EXPECT_EQ(log.Note(3, 12, 0), std::nullopt);
+  EXPECT_EQ(log.Note(3, 12, 7), std::nullopt) << "the minor code of a core request is no kind";
+  EXPECT_EQ(log.Note(9, 12, 0), "X error BadDrawable (9) from request 12");
+  EXPECT_EQ(log.Note(3, 72, 0), "X error BadWindow (3) from request 72");
+  EXPECT_EQ(log.Note(147, 140, 42), "X error 147 from request 140.42");
+  EXPECT_EQ(log.Note(0, 1, 0), "X error 0 from request 1");
+}
+
 }  // namespace
