@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "saver/keyboard_grab.h"
 #include "saver/presentation.h"
 
 class ClockPicture;
@@ -40,6 +41,7 @@ class THauptwin : public PresentationEvents {
 
   void FormCreate();
   void FormDestroy();
+  void GrabKeyboard();
   void PaintBoxSekundePaint();
   void Close();
 
@@ -49,5 +51,6 @@ class THauptwin : public PresentationEvents {
   std::unique_ptr<ClockPicture> picture_;
   std::uint8_t TickCount_ = 0;
   bool keyboardGrabbed_ = false;
-  int keyboardGrabAttempts_ = 0;
+  bool keyboardGrabGivenUp_ = false;
+  GrabSchedule keyboardGrabSchedule_;
 };

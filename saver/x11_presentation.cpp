@@ -200,24 +200,24 @@ void X11Presentation::SetTimer(int intervalMs, bool enabled) {
 }
 
 // Asked on ticks: the answer to the previous request is read without waiting for it.
-bool X11Presentation::GrabKeyboard() {
-  if (hosted_ || grabbed_) return true;
-  if (closed_ || clockWindow_ == 0) return false;
+Presentation::Grab X11Presentation::GrabKeyboard() {
+  if (hosted_ || grabbed_) return Grab::Grabbed;
+  if (closed_ || clockWindow_ == 0) return Grab::NotYet;
   if (pendingGrab_) {
     void* reply = nullptr;
     xcb_generic_error_t* error = nullptr;
-    if (xcb_poll_for_reply(connection_, *pendingGrab_, &reply, &error) == 0) return false;
+    if (xcb_poll_for_reply(connection_, *pendingGrab_, &reply, &error) == 0) return Grab::NotYet;
     pendingGrab_.reset();
     const auto* grab = static_cast<xcb_grab_keyboard_reply_t*>(reply);
     grabbed_ = grab != nullptr && grab->status == XCB_GRAB_STATUS_SUCCESS;
     std::free(reply);
     std::free(error);
-    if (grabbed_) return true;
+    if (grabbed_) return Grab::Grabbed;
   }
   pendingGrab_ = xcb_grab_keyboard(connection_, 0, clockWindow_, XCB_CURRENT_TIME,
                                    XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)
                      .sequence;
-  return false;
+  return Grab::NotYet;
 }
 
 std::vector<MonitorInfo> X11Presentation::QueryMonitors() {

@@ -44,7 +44,7 @@ class X11Presentation : public Presentation, private LoopSteps {
   void SetPicture(const QImage* picture) override;
   void ShowChanged(const QRegion& pictureRegion) override;
   void SetTimer(int intervalMs, bool enabled) override;
-  bool GrabKeyboard() override;
+  Grab GrabKeyboard() override;
   void Show() override;
   void Close() override;
 

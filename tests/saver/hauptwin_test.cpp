@@ -31,9 +31,10 @@ class FakePresentation : public Presentation {
     timerInterval = interval;
     timerEnabled = enabled;
   }
-  bool GrabKeyboard() override {
+  Grab GrabKeyboard() override {
     ++grabRequests;
-    return grabRequests > grabFailures;
+    if (grabUnavailable) return Grab::Unavailable;
+    return grabRequests > grabFailures ? Grab::Grabbed : Grab::NotYet;
   }
   void Show() override {
     events->FormResize();
@@ -50,6 +51,7 @@ class FakePresentation : public Presentation {
   bool timerEnabled = false;
   int grabRequests = 0;
   int grabFailures = 0;
+  bool grabUnavailable = false;
   int closes = 0;
 };
 
@@ -191,11 +193,34 @@ TEST_F(HauptwinTest, TheKeyboardGrabIsRetriedOnTicksUntilItSucceeds) {
   EXPECT_EQ(screen_.grabRequests, 4);
 }
 
-TEST_F(HauptwinTest, AScreenThatNeverGrabsIsAskedForAboutAMinute) {
-  screen_.grabFailures = 1'000'000;
-  THauptwin w(screen_, SettingsFile());
-  for (int i = 0; i < 1000; ++i) w.TimerUhrTimer();
-  EXPECT_EQ(screen_.grabRequests, 200);
+// 2000 ticks are ten minutes: a keyboard held that long is still asked for, and the
+// trouble is said once.
+TEST_F(HauptwinTest, AKeyboardHeldElsewhereIsAskedForAsLongAsItRunsAndSaidOnce) {
+  const struct {
+    const char* name;
+    int failures;
+    bool unavailable;
+    int requests;
+    const char* said;
+  } cases[] = {
+      {"grabbed at once", 0, false, 1, ""},
+      {"held for minutes", 1000, false, 1001,
+       "dualclock: the keyboard could not be grabbed; until it is, keys may go to other "
+       "windows\n"},
+      {"a display that cannot grab", 0, true, 1,
+       "dualclock: this display does not let the saver grab the keyboard\n"},
+  };
+  for (const auto& c : cases) {
+    FakePresentation screen;
+    screen.grabFailures = c.failures;
+    screen.grabUnavailable = c.unavailable;
+    THauptwin w(screen, SettingsFile());
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 20000 && screen.grabRequests <= c.failures; ++i) w.TimerUhrTimer();
+    for (int i = 0; i < 100; ++i) w.TimerUhrTimer();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said) << c.name;
+    EXPECT_EQ(screen.grabRequests, c.requests) << c.name;
+  }
 }
 
 TEST_F(HauptwinTest, AnyKeyClosesItArmedOrNot) {
