@@ -5,10 +5,16 @@
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
 #include <QThread>
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "tests/support/xharness.h"
 
@@ -46,6 +52,29 @@ class X11PresentationTest : public ::testing::Test {
     std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
   }
 
+  // Runs the presentation until it ends, or asks it to end after timeoutMs; the status,
+  // or -1 when it had to be asked.
+  static int RunAtMost(X11Presentation& p, int timeoutMs) {
+    int stop[2];
+    int done[2];
+    if (::pipe2(stop, O_CLOEXEC | O_NONBLOCK) != 0) return -2;
+    if (::pipe2(done, O_CLOEXEC) != 0) return -2;
+    std::atomic<bool> asked = false;
+    std::thread stopper([&] {
+      pollfd finished{done[0], POLLIN, 0};
+      if (::poll(&finished, 1, timeoutMs) > 0) return;
+      asked = true;
+      const char byte = 1;
+      (void)!::write(stop[1], &byte, 1);
+    });
+    const int status = p.Run(stop[0]);
+    const char byte = 1;
+    (void)!::write(done[1], &byte, 1);
+    stopper.join();
+    for (const int fd : {stop[0], stop[1], done[0], done[1]}) ::close(fd);
+    return asked ? -1 : status;
+  }
+
   xharness::XServer x_;
   xcb_connection_t* connection_ = nullptr;
   xcb_screen_t* screen_ = nullptr;
@@ -66,7 +95,7 @@ TEST_F(X11PresentationTest, ErrorsOfTheServerAreSaidOncePerKindWhenDebugging) {
     p->Show();
     p->Show();
     QThread::msleep(500);  // the server answers the requests
-    EXPECT_EQ(p->Run(-1), 0);
+    EXPECT_EQ(RunAtMost(*p, 5000), 0);
     const std::string said = testing::internal::GetCapturedStderr();
     if (debug) {
       EXPECT_EQ(said, "dualclock: X error BadDrawable (9) from request 55\n");

@@ -1,0 +1,89 @@
+#include "saver/x11_hosted.h"
+
+#include <cstdlib>
+
+std::unique_ptr<X11Presentation> X11Hosted::Create(std::unique_ptr<X11Connection> connection,
+                                                   xcb_window_t window, std::string* error) {
+  std::unique_ptr<X11Hosted> p(new X11Hosted(std::move(connection)));
+  if (!p->Prepare(window != 0 ? window : p->screen()->root, error)) return nullptr;
+  return p;
+}
+
+X11Hosted::~X11Hosted() {
+  Close();
+}
+
+bool X11Hosted::Prepare(xcb_window_t window, std::string* error) {
+  const auto attributesCookie = xcb_get_window_attributes(c(), window);
+  const auto geometryCookie = xcb_get_geometry(c(), window);
+  xcb_get_window_attributes_reply_t* attributes =
+      xcb_get_window_attributes_reply(c(), attributesCookie, nullptr);
+  xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(c(), geometryCookie, nullptr);
+  const bool found = attributes != nullptr && geometry != nullptr;
+  const bool prepared = found && surface_.PreparePixels(attributes->visual, geometry->depth, error);
+  if (found) size_ = QSize(geometry->width, geometry->height);
+  std::free(attributes);
+  std::free(geometry);
+  if (!found) *error = "no window " + std::to_string(window) + " on the X server";
+  if (!prepared) return false;
+  window_ = window;
+  // Its size and its exposures are the host's to change; the saver follows them.
+  const std::uint32_t mask = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+  xcb_change_window_attributes(c(), window, XCB_CW_EVENT_MASK, &mask);
+  // The selection is in place before anything else happens to the window.
+  std::free(xcb_get_input_focus_reply(c(), xcb_get_input_focus(c()), nullptr));
+  return true;
+}
+
+void X11Hosted::PlaceImage(const ImageRect& place) {
+  surface_.PlaceImage(QRect(place.left, place.top, place.width, place.height));
+  // Nobody clears a foreign window for the saver; a new size is drawn whole.
+  surface_.Repaint(QRect(QPoint(0, 0), size_), true);
+}
+
+void X11Hosted::Show() {
+  surface_.Attach(window_, window_);
+  if (events_ != nullptr) events_->FormResize();
+  if (events_ != nullptr) events_->FormShow();
+  xcb_flush(c());
+}
+
+void X11Hosted::Close() {
+  connection_->MarkClosed();
+}
+
+void X11Hosted::Tick() {
+  if (events_ != nullptr) events_->TimerUhrTimer();
+}
+
+void X11Hosted::Handle(const xcb_generic_event_t* event) {
+  switch (event->response_type & 0x7F) {
+    case XCB_EXPOSE: {
+      const auto* expose = reinterpret_cast<const xcb_expose_event_t*>(event);
+      if (expose->window != surface_.drawable() || surface_.drawable() == 0) return;
+      surface_.Repaint(QRect(expose->x, expose->y, expose->width, expose->height), true);
+      if (expose->count == 0 && events_ != nullptr) events_->FormPaint();
+      return;
+    }
+    case XCB_CONFIGURE_NOTIFY: {
+      const auto* configure = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
+      if (configure->window != window_) return;
+      const QSize size(configure->width, configure->height);
+      if (size == size_) return;
+      size_ = size;
+      if (events_ != nullptr) events_->FormResize();
+      return;
+    }
+    case XCB_DESTROY_NOTIFY: {
+      const auto* destroy = reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
+      // The host took its window away: nothing left to draw on.
+      if (destroy->window == window_) {
+        surface_.Detach();
+        Close();
+      }
+      return;
+    }
+    default:
+      return;
+  }
+}
