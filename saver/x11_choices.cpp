@@ -58,6 +58,12 @@ Qt::KeyboardModifiers ModifiersFromState(std::uint16_t state) {
   return modifiers;
 }
 
+bool PointerMoved(std::optional<QPoint>* last, QPoint now) {
+  const bool moved = last->has_value() && **last != now;
+  *last = now;
+  return moved;
+}
+
 bool DebugRequested(const char* value) {
   return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <Qt>
@@ -42,6 +43,11 @@ PixelLayout ChoosePixelLayout(int bitsPerPixel, std::uint32_t redMask, std::uint
 
 // The modifier bits of a key or pointer event's state.
 Qt::KeyboardModifiers ModifiersFromState(std::uint16_t state);
+
+// Whether the pointer, now at `now` in root pixels, was moved by a person: the server also
+// reports motion when it moves the pointer for a new screen size or when windows move
+// under it, at the same place. Remembers `now` in `last`; unknown before counts as not moved.
+bool PointerMoved(std::optional<QPoint>* last, QPoint now);
 
 // Whether a debug variable's value asks for more on standard error: set, not empty, not "0".
 bool DebugRequested(const char* value);

@@ -146,6 +146,10 @@ xcb_window_t X11FullScreen::CreateTopWindow(const QRect& rect, bool named) {
 
 // Black windows on the other monitors are made afresh; the clock window moves along.
 void X11FullScreen::FollowMonitors() {
+  // A smaller screen takes the pointer along; the motion that reports it is nobody's.
+  ReplyPtr<xcb_query_pointer_reply_t> pointer(
+      xcb_query_pointer_reply(c(), xcb_query_pointer(c(), screen()->root), nullptr));
+  if (pointer) pointer_ = QPoint(pointer->root_x, pointer->root_y);
   const MonitorChoice choice =
       ChooseMonitors(QueryMonitors(), QSize(screen()->width_in_pixels, screen()->height_in_pixels));
   for (const xcb_window_t w : others_) xcb_destroy_window(c(), w);
@@ -225,11 +229,15 @@ void X11FullScreen::Show() {
       static_cast<std::uint16_t>(initial.height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
       screen()->root_visual, XCB_CW_BACK_PIXMAP | XCB_CW_EVENT_MASK | XCB_CW_CURSOR, values);
   surface_.Attach(bild_, clockWindow_);
+  const auto pointerCookie = xcb_query_pointer(c(), screen()->root);
 
   if (events_ != nullptr) events_->FormResize();
   xcb_map_window(c(), bild_);
   for (const xcb_window_t w : others_) xcb_map_window(c(), w);
   xcb_map_window(c(), clockWindow_);
+  // Where the pointer starts: motion reported there is none.
+  ReplyPtr<xcb_query_pointer_reply_t> pointer(xcb_query_pointer_reply(c(), pointerCookie, nullptr));
+  if (pointer) pointer_ = QPoint(pointer->root_x, pointer->root_y);
   if (events_ != nullptr) events_->FormShow();
   xcb_flush(c());
 }
@@ -278,6 +286,7 @@ void X11FullScreen::Handle(const xcb_generic_event_t* event) {
     }
     case XCB_MOTION_NOTIFY: {
       const auto* motion = reinterpret_cast<const xcb_motion_notify_event_t*>(event);
+      if (!PointerMoved(&pointer_, QPoint(motion->root_x, motion->root_y))) return;
       if (motion->event != bild_ || bild_ == 0) return;
       if (events_ != nullptr) {
         events_->bildMouseMove(ModifiersFromState(motion->state), motion->event_x, motion->event_y);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <cstdint>
@@ -49,6 +50,7 @@ class X11FullScreen final : public X11Mode {
   bool grabbed_ = false;
   int raisesThisTick_ = 0;
   bool raisePending_ = false;
+  std::optional<QPoint> pointer_;  // where the pointer was last seen, in root pixels
 
   xcb_atom_t netWmPid_ = 0;
   xcb_atom_t netWmName_ = 0;

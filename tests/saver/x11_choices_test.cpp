@@ -75,6 +75,16 @@ TEST(ModifiersFromState, ReadsShiftControlAltAndSuper) {
   EXPECT_EQ(ModifiersFromState(0x40 | 0x100), Qt::MetaModifier);  // a button held too
 }
 
+TEST(PointerMoved, OnlyADifferentPlaceCounts) {
+  std::optional<QPoint> last;
+  EXPECT_FALSE(PointerMoved(&last, {10, 10})) << "nothing seen before";
+  EXPECT_FALSE(PointerMoved(&last, {10, 10})) << "the server's own motion at the same place";
+  EXPECT_TRUE(PointerMoved(&last, {11, 10}));
+  EXPECT_TRUE(PointerMoved(&last, {11, 9}));
+  EXPECT_FALSE(PointerMoved(&last, {11, 9}));
+  EXPECT_EQ(last, QPoint(11, 9));
+}
+
 TEST(DebugRequested, AnyValueButEmptyOrZero) {
   EXPECT_FALSE(DebugRequested(nullptr));
   EXPECT_FALSE(DebugRequested(""));
