@@ -3,9 +3,10 @@
 #include <cstdlib>
 
 std::unique_ptr<X11Presentation> X11Hosted::Create(std::unique_ptr<X11Connection> connection,
-                                                   xcb_window_t window, std::string* error) {
+                                                   xcb_window_t window, std::string* error,
+                                                   const std::function<void()>& beforeSelect) {
   std::unique_ptr<X11Hosted> p(new X11Hosted(std::move(connection)));
-  if (!p->Prepare(window != 0 ? window : p->screen()->root, error)) return nullptr;
+  if (!p->Prepare(window != 0 ? window : p->screen()->root, error, beforeSelect)) return nullptr;
   return p;
 }
 
@@ -13,7 +14,8 @@ X11Hosted::~X11Hosted() {
   Close();
 }
 
-bool X11Hosted::Prepare(xcb_window_t window, std::string* error) {
+bool X11Hosted::Prepare(xcb_window_t window, std::string* error,
+                        const std::function<void()>& beforeSelect) {
   const auto attributesCookie = xcb_get_window_attributes(c(), window);
   const auto geometryCookie = xcb_get_geometry(c(), window);
   xcb_get_window_attributes_reply_t* attributes =
@@ -26,13 +28,19 @@ bool X11Hosted::Prepare(xcb_window_t window, std::string* error) {
   std::free(geometry);
   if (!found) *error = "no window " + std::to_string(window) + " on the X server";
   if (!prepared) return false;
+  if (beforeSelect) beforeSelect();
   window_ = window;
   // Its size and its exposures are the host's to change; the saver follows them.
   const std::uint32_t mask = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
   xcb_change_window_attributes(c(), window, XCB_CW_EVENT_MASK, &mask);
-  // The selection is in place before anything else happens to the window.
-  std::free(xcb_get_input_focus_reply(c(), xcb_get_input_focus(c()), nullptr));
-  return true;
+  // Destroyed before the selection took, the window sends no DestroyNotify: asked again
+  // once the selection is in place.
+  xcb_get_window_attributes_reply_t* still =
+      xcb_get_window_attributes_reply(c(), xcb_get_window_attributes(c(), window), nullptr);
+  const bool there = still != nullptr;
+  std::free(still);
+  if (!there) *error = "no window " + std::to_string(window) + " on the X server";
+  return there;
 }
 
 void X11Hosted::PlaceImage(const ImageRect& place) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSize>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -11,9 +12,11 @@
 class X11Hosted final : public X11Mode {
  public:
   // Null with a reason when the window is not there or its pixels are of a kind this does
-  // not draw.
-  static std::unique_ptr<X11Presentation> Create(std::unique_ptr<X11Connection> connection,
-                                                 xcb_window_t window, std::string* error);
+  // not draw. `beforeSelect` runs between reading the window and selecting its events, for
+  // tests that act there.
+  static std::unique_ptr<X11Presentation> Create(
+      std::unique_ptr<X11Connection> connection, xcb_window_t window, std::string* error,
+      const std::function<void()>& beforeSelect = nullptr);
   ~X11Hosted() override;
 
   QSize ScreenSize() const override { return size_; }
@@ -25,7 +28,7 @@ class X11Hosted final : public X11Mode {
  private:
   using X11Mode::X11Mode;
 
-  bool Prepare(xcb_window_t window, std::string* error);
+  bool Prepare(xcb_window_t window, std::string* error, const std::function<void()>& beforeSelect);
   void Handle(const xcb_generic_event_t* event) override;
   void Tick() override;
 

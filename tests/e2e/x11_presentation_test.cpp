@@ -2,6 +2,9 @@
 // two of its steps.
 #include "saver/x11_presentation.h"
 
+#include "saver/x11_connection.h"
+#include "saver/x11_hosted.h"
+
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
@@ -103,6 +106,25 @@ TEST_F(X11PresentationTest, ErrorsOfTheServerAreSaidOncePerKindWhenDebugging) {
       EXPECT_EQ(said, "");
     }
   }
+}
+
+// Destroyed after the saver read the window and before it selected the window's events,
+// the window would send it no DestroyNotify: it would draw into nothing until a signal.
+TEST_F(X11PresentationTest, AHostWindowGoneBeforeItsEventsAreSelectedIsNoWindow) {
+  const xcb_window_t host = HostWindow();
+  std::string error;
+  std::unique_ptr<X11Connection> connection = X11Connection::Open(&error);
+  ASSERT_NE(connection, nullptr) << error;
+  std::unique_ptr<X11Presentation> p = X11Hosted::Create(std::move(connection), host, &error, [&] {
+    xcb_destroy_window(connection_, host);
+    Sync();
+  });
+  if (p != nullptr) {
+    p->Show();
+    EXPECT_NE(RunAtMost(*p, 3000), -1) << "it kept running without its window";
+    FAIL() << "taken for a window to draw in";
+  }
+  EXPECT_EQ(error, "no window " + std::to_string(host) + " on the X server");
 }
 
 }  // namespace
