@@ -1,5 +1,6 @@
 #include "saver/x11_choices.h"
 
+#include <QRegion>
 #include <algorithm>
 #include <bit>
 #include <cstdio>
@@ -19,10 +20,7 @@ MonitorChoice ChooseMonitors(const std::vector<MonitorInfo>& monitors, QSize scr
   for (const MonitorInfo& m : monitors) {
     if (!m.rect.isEmpty() && !spansAnother(m)) usable.push_back(m);
   }
-  if (usable.empty()) {
-    choice.clock = QRect(QPoint(0, 0), screen);
-    return choice;
-  }
+  if (usable.empty()) usable.push_back({QRect(QPoint(0, 0), screen), true});
   auto clock =
       std::find_if(usable.begin(), usable.end(), [](const MonitorInfo& m) { return m.primary; });
   if (clock == usable.end()) {
@@ -31,12 +29,11 @@ MonitorChoice ChooseMonitors(const std::vector<MonitorInfo>& monitors, QSize scr
   }
   if (clock == usable.end()) clock = usable.begin();
   choice.clock = clock->rect;
-  for (const MonitorInfo& m : usable) {
-    if (m.rect.intersects(choice.clock)) continue;
-    const bool covered = std::any_of(choice.others.begin(), choice.others.end(),
-                                     [&](const QRect& r) { return r.intersects(m.rect); });
-    if (!covered) choice.others.push_back(m.rect);
-  }
+  // Black over everything else, in pieces that overlap neither the clock nor each other.
+  QRegion rest(QRect(QPoint(0, 0), screen));
+  for (const MonitorInfo& m : monitors) rest += m.rect;
+  rest -= choice.clock;
+  choice.others.assign(rest.begin(), rest.end());
   return choice;
 }
 

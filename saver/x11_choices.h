@@ -26,9 +26,9 @@ struct MonitorChoice {
 
 // The clock goes on the primary monitor; without one on the monitor at the screen's
 // origin, else the first. No monitors at all: the whole screen. A monitor that spans
-// smaller ones counts as none. Monitors overlapping one
-// already covered get no window of their own: two windows that cover each other would
-// raise themselves above each other for ever.
+// smaller ones is no place for the clock. Everything else of the screen and of every
+// monitor is covered black, in rectangles that overlap neither the clock nor each other:
+// two windows that cover each other would raise themselves above each other for ever.
 MonitorChoice ChooseMonitors(const std::vector<MonitorInfo>& monitors, QSize screen);
 
 enum class PixelLayout {

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QImage>
+#include <QStringList>
 #include <QThread>
+#include <vector>
 
 #include "tests/support/xharness.h"
 
@@ -11,6 +14,8 @@ namespace {
 
 using xharness::Child;
 using xharness::XServer;
+
+constexpr QRgb kDesktop = 0x13FE35;
 
 class ScreenChange : public ::testing::Test {
  protected:
@@ -52,6 +57,54 @@ TEST_F(ScreenChange, ANewScreenSizeIsNoPersonMovingThePointer) {
     // A person's movement still ends it.
     ASSERT_TRUE(xharness::MouseMove(x_, {600, 350}));  // over the picture at either size
     ASSERT_TRUE(xharness::MouseMove(x_, {610, 360}));
+    ExpectEnded();
+  }
+}
+
+// A desktop of a colour the picture does not hold (its second hands are red) must not
+// show anywhere, however the monitors lie: set up before the
+// saver starts, or changed while it runs.
+TEST_F(ScreenChange, NoPixelOfTheDesktopShowsWhateverTheMonitors) {
+  const struct {
+    const char* name;
+    QSize screen;
+    std::vector<QStringList> before;  // xrandr arguments, each a call
+    std::vector<QStringList> after;
+  } cases[] = {
+      {"the primary half deleted while it runs: the output's own monitor comes back",
+       {1920, 1080},
+       {{"--setmonitor", "*L", "960/254x1080/286+0+0", "screen"},
+        {"--setmonitor", "R", "960/254x1080/286+960+0", "none"}},
+       {{"--delmonitor", "L"}}},
+      {"started with only the right half",
+       {1920, 1080},
+       {{"--setmonitor", "R", "960/254x1080/286+960+0", "none"}},
+       {}},
+      {"another monitor overlapping the clock's",
+       {2880, 1080},
+       {{"--setmonitor", "*A", "1920/508x1080/286+0+0", "screen"},
+        {"--setmonitor", "B", "1920/508x1080/286+960+0", "none"}},
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start(c.screen);
+    ASSERT_TRUE(xharness::PaintRoot(x_, "#13FE35"));
+    for (const QStringList& call : c.before) {
+      ASSERT_TRUE(xharness::RunOn(x_, "xrandr", call).ok()) << call.join(' ').toStdString();
+    }
+    StartSaver();
+    for (const QStringList& call : c.after) {
+      ASSERT_TRUE(xharness::RunOn(x_, "xrandr", call).ok()) << call.join(' ').toStdString();
+    }
+    const QRect whole(QPoint(0, 0), c.screen);
+    const QImage shot = xharness::ScreenshotWhere(
+        x_, [&](const QImage& image) { return xharness::CountColour(image, whole, kDesktop) == 0; },
+        5000);
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_EQ(xharness::CountColour(shot, whole, kDesktop), 0);
+    ASSERT_TRUE(saver_.Running()) << saver_.Output().toStdString();
+    ASSERT_TRUE(xharness::Key(x_, "a"));
     ExpectEnded();
   }
 }
