@@ -28,7 +28,8 @@ using ReplyPtr = std::unique_ptr<Reply, FreeReply<Reply>>;
 std::unique_ptr<X11Presentation> X11FullScreen::Create(std::unique_ptr<X11Connection> connection,
                                                        std::string* error) {
   std::unique_ptr<X11FullScreen> p(new X11FullScreen(std::move(connection)));
-  if (!p->surface_.PreparePixels(p->screen()->root_visual, p->screen()->root_depth, error)) {
+  if (!p->surface_.PreparePixels(p->screen(), p->screen()->root_visual, p->screen()->root_depth,
+                                 error)) {
     return nullptr;
   }
   p->InternAtoms();

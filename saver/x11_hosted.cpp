@@ -21,12 +21,21 @@ bool X11Hosted::Prepare(xcb_window_t window, std::string* error,
   xcb_get_window_attributes_reply_t* attributes =
       xcb_get_window_attributes_reply(c(), attributesCookie, nullptr);
   xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(c(), geometryCookie, nullptr);
-  const bool found = attributes != nullptr && geometry != nullptr;
-  const bool prepared = found && surface_.PreparePixels(attributes->visual, geometry->depth, error);
-  if (found) size_ = QSize(geometry->width, geometry->height);
+  const std::string name = "window " + std::to_string(window);
+  bool prepared = false;
+  if (attributes == nullptr || geometry == nullptr) {
+    *error = "no " + name + " on the X server";
+  } else if (attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY) {
+    *error = name + " is an input-only window: nothing can be drawn in it";
+  } else if (const xcb_screen_t* home = ScreenOf(geometry->root); home == nullptr) {
+    *error = "no screen of the X server holds " + name;
+  } else {
+    // A window on another of the server's screens is drawn with that screen's pixels.
+    prepared = surface_.PreparePixels(home, attributes->visual, geometry->depth, error);
+    size_ = QSize(geometry->width, geometry->height);
+  }
   std::free(attributes);
   std::free(geometry);
-  if (!found) *error = "no window " + std::to_string(window) + " on the X server";
   if (!prepared) return false;
   if (beforeSelect) beforeSelect();
   window_ = window;
@@ -41,6 +50,13 @@ bool X11Hosted::Prepare(xcb_window_t window, std::string* error,
   std::free(still);
   if (!there) *error = "no window " + std::to_string(window) + " on the X server";
   return there;
+}
+
+const xcb_screen_t* X11Hosted::ScreenOf(xcb_window_t root) const {
+  for (auto it = xcb_setup_roots_iterator(xcb_get_setup(c())); it.rem > 0; xcb_screen_next(&it)) {
+    if (it.data->root == root) return it.data;
+  }
+  return nullptr;
 }
 
 void X11Hosted::PlaceImage(const ImageRect& place) {

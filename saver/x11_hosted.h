@@ -29,6 +29,7 @@ class X11Hosted final : public X11Mode {
   using X11Mode::X11Mode;
 
   bool Prepare(xcb_window_t window, std::string* error, const std::function<void()>& beforeSelect);
+  const xcb_screen_t* ScreenOf(xcb_window_t root) const;
   void Handle(const xcb_generic_event_t* event) override;
   void Tick() override;
 

@@ -20,9 +20,15 @@ class X11Presentation : public Presentation {
     std::uint32_t window = 0;  // 0: the root window
   };
 
+  enum class Failure {
+    NoServer,  // the display cannot be reached
+    Unusable,  // reached, but there is nothing this can draw in
+  };
+
   // Connects to the display DISPLAY names; null with a reason when there is none or its
   // pixels are of a kind this does not draw.
-  static std::unique_ptr<X11Presentation> Connect(std::optional<Host> host, std::string* error);
+  static std::unique_ptr<X11Presentation> Connect(std::optional<Host> host, std::string* error,
+                                                  Failure* failure = nullptr);
 
   // Runs until Close or a byte on terminationFd; 0, or 1 when the server went away.
   virtual int Run(int terminationFd) = 0;

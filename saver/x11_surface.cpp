@@ -13,6 +13,10 @@ constexpr int kStripRows = 16;
 
 X11Surface::X11Surface(xcb_connection_t* connection, const xcb_screen_t* screen)
     : connection_(connection), screen_(screen) {
+  FitRequests();
+}
+
+void X11Surface::FitRequests() {
   // Requests larger than this are split; the server's limit counts 4-byte units.
   const std::uint32_t maxBytes = xcb_get_maximum_request_length(connection_) * 4u;
   rowsPerRequest_ = kStripRows;
@@ -26,7 +30,10 @@ X11Surface::~X11Surface() {
   if (gc_ != 0) xcb_free_gc(connection_, gc_);
 }
 
-bool X11Surface::PreparePixels(xcb_visualid_t visual, std::uint8_t depth, std::string* error) {
+bool X11Surface::PreparePixels(const xcb_screen_t* screen, xcb_visualid_t visual,
+                               std::uint8_t depth, std::string* error) {
+  screen_ = screen;
+  FitRequests();
   const xcb_setup_t* setup = xcb_get_setup(connection_);
   int bitsPerPixel = 0;
   for (auto formats = xcb_setup_pixmap_formats_iterator(setup); formats.rem > 0;
@@ -42,13 +49,14 @@ bool X11Surface::PreparePixels(xcb_visualid_t visual, std::uint8_t depth, std::s
     }
   }
   if (type == nullptr) {
-    *error = "unknown visual";
+    *error = "the X server names a visual it does not list (" + std::to_string(visual) + ")";
     return false;
   }
   layout_ = ChoosePixelLayout(bitsPerPixel, type->red_mask, type->green_mask, type->blue_mask,
                               setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST);
   if (layout_ == PixelLayout::Unsupported) {
-    *error = "the display's pixels are not 24-bit colour in 32 bits";
+    *error = "a colour depth of " + std::to_string(depth) +
+             " bits is not supported; the saver draws in 24-bit colour";
     return false;
   }
   depth_ = depth;

@@ -22,9 +22,10 @@ class X11Surface {
   X11Surface(const X11Surface&) = delete;
   X11Surface& operator=(const X11Surface&) = delete;
 
-  // Whether drawables of this visual and depth take the picture's pixels; false with a
-  // reason when not.
-  bool PreparePixels(xcb_visualid_t visual, std::uint8_t depth, std::string* error);
+  // Whether drawables of this visual and depth on `screen` take the picture's pixels; false
+  // with a reason when not.
+  bool PreparePixels(const xcb_screen_t* screen, xcb_visualid_t visual, std::uint8_t depth,
+                     std::string* error);
 
   // Draws into `drawable` from now on, with a context made for `gcDrawable` (of the same
   // depth); 0 draws nowhere.
@@ -44,6 +45,7 @@ class X11Surface {
   void Repaint(const QRect& drawableRect, bool bands);
 
  private:
+  void FitRequests();
   void PutScaled(const QRect& targetRect);
   void FillBands(const QRect& drawableRect);
 
