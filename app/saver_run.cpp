@@ -36,8 +36,15 @@ int RunSaver(const std::string& settingsFile, int& argc, char** argv) {
   if (SelectDisplay(std::getenv("WAYLAND_DISPLAY"), std::getenv("QT_QPA_PLATFORM")) ==
       DisplayKind::X11) {
     std::string error;
-    if (std::unique_ptr<X11Presentation> screen = X11Presentation::Connect(std::nullopt, &error)) {
+    X11Presentation::Failure failure = X11Presentation::Failure::NoServer;
+    if (std::unique_ptr<X11Presentation> screen =
+            X11Presentation::Connect(std::nullopt, &error, &failure)) {
       return RunOnX11(*screen, settingsFile, argc, argv);
+    }
+    // Qt would only paint such a screen black.
+    if (failure == X11Presentation::Failure::Unusable) {
+      std::fprintf(stderr, "dualclock: %s\n", error.c_str());
+      return 1;
     }
     // Qt tries on its own, and says why when it cannot either.
   }

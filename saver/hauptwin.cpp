@@ -1,5 +1,6 @@
 #include "saver/hauptwin.h"
 
+#include <cstdio>
 #include <utility>
 
 #include "platform/memory.h"
@@ -11,8 +12,6 @@
 
 namespace {
 constexpr std::uint8_t ArmedTickCount = 5;
-// About a minute of ticks; a screen that cannot grab at all is asked no longer.
-constexpr int KeyboardGrabAttempts = 200;
 }  // namespace
 
 THauptwin::THauptwin(Presentation& screen, SettingsRecord settings)
@@ -82,9 +81,27 @@ void THauptwin::TimerUhrTimer() {
     // saver then runs for hours.
     if (TickCount_ == ArmedTickCount) ReleaseFreedMemory();
   }
-  if (!keyboardGrabbed_ && keyboardGrabAttempts_ < KeyboardGrabAttempts) {
-    ++keyboardGrabAttempts_;
-    keyboardGrabbed_ = screen_.GrabKeyboard();
+  if (!keyboardGrabbed_ && !keyboardGrabGivenUp_) GrabKeyboard();
+}
+
+void THauptwin::GrabKeyboard() {
+  if (!keyboardGrabSchedule_.Due()) return;
+  switch (screen_.GrabKeyboard()) {
+    case Presentation::Grab::Grabbed:
+    case Presentation::Grab::NotNeeded:
+      keyboardGrabbed_ = true;
+      return;
+    case Presentation::Grab::Unavailable:
+      keyboardGrabGivenUp_ = true;
+      std::fprintf(stderr, "dualclock: this display does not let the saver grab the keyboard\n");
+      return;
+    case Presentation::Grab::NotYet:
+      if (keyboardGrabSchedule_.Failed()) {
+        std::fprintf(stderr,
+                     "dualclock: the keyboard could not be grabbed; until it is, keys may go to "
+                     "other windows\n");
+      }
+      return;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "saver/keyboard_grab.h"
 #include "saver/presentation.h"
 #include "settings/settings_format.h"
 #include "time/opdate.h"
@@ -44,6 +45,7 @@ class THauptwin : public PresentationEvents {
 
   void FormCreate(SettingsRecord settings);
   void FormDestroy();
+  void GrabKeyboard();
   void PaintBoxSekundePaint();
   void Close();
 
@@ -53,5 +55,6 @@ class THauptwin : public PresentationEvents {
   std::unique_ptr<ClockPicture> picture_;
   std::uint8_t TickCount_ = 0;
   bool keyboardGrabbed_ = false;
-  int keyboardGrabAttempts_ = 0;
+  bool keyboardGrabGivenUp_ = false;
+  GrabSchedule keyboardGrabSchedule_;
 };

@@ -48,9 +48,12 @@ class Presentation {
   // The repeating timer that drives TimerUhrTimer.
   virtual void SetTimer(int intervalMs, bool enabled) = 0;
 
-  // Keys must reach the saver wherever the pointer is. False while the keyboard cannot be
-  // had yet (another client holds it, the window is not on the screen); asked again later.
-  virtual bool GrabKeyboard() = 0;
+  // Keys must reach the saver wherever the pointer is. NotYet while the keyboard cannot be
+  // had (another client holds it, the window is not on the screen): asked again later.
+  // NotNeeded where the display itself gives keys to the focused full-screen window
+  // (Wayland); Unavailable where keys cannot be had at all.
+  enum class Grab { Grabbed, NotYet, NotNeeded, Unavailable };
+  virtual Grab GrabKeyboard() = 0;
 
   // Puts the window on the screen; FormResize and FormShow follow.
   virtual void Show() = 0;

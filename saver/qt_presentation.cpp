@@ -78,11 +78,15 @@ void QtPresentation::SetTimer(int intervalMs, bool enabled) {
 }
 
 // The grab only succeeds once the window is on the screen, and fails while another
-// client holds the keyboard.
-bool QtPresentation::GrabKeyboard() {
+// client holds the keyboard. Of Qt's platforms only X11 grabs; the others say so in a
+// warning on every request.
+Presentation::Grab QtPresentation::GrabKeyboard() {
+  const QString platform = QGuiApplication::platformName();
+  if (platform.startsWith(QLatin1String("wayland"))) return Grab::NotNeeded;
+  if (platform != QLatin1String("xcb")) return Grab::Unavailable;
   QWindow* window = windowHandle();
-  if (window == nullptr || !window->isExposed()) return false;
-  return window->setKeyboardGrabEnabled(true);
+  if (window == nullptr || !window->isExposed()) return Grab::NotYet;
+  return window->setKeyboardGrabEnabled(true) ? Grab::Grabbed : Grab::NotYet;
 }
 
 void QtPresentation::Show() {

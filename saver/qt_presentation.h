@@ -22,7 +22,7 @@ class QtPresentation : public QWidget, public Presentation {
   void SetPicture(const QImage* picture) override;
   void ShowChanged(const QRegion& pictureRegion) override;
   void SetTimer(int intervalMs, bool enabled) override;
-  bool GrabKeyboard() override;
+  Grab GrabKeyboard() override;
   void Show() override;
   void Close() override;
 

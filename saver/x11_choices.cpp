@@ -1,7 +1,11 @@
 #include "saver/x11_choices.h"
 
+#include <QRegion>
 #include <algorithm>
 #include <bit>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
 
 MonitorChoice ChooseMonitors(const std::vector<MonitorInfo>& monitors, QSize screen) {
   MonitorChoice choice;
@@ -16,10 +20,7 @@ MonitorChoice ChooseMonitors(const std::vector<MonitorInfo>& monitors, QSize scr
   for (const MonitorInfo& m : monitors) {
     if (!m.rect.isEmpty() && !spansAnother(m)) usable.push_back(m);
   }
-  if (usable.empty()) {
-    choice.clock = QRect(QPoint(0, 0), screen);
-    return choice;
-  }
+  if (usable.empty()) usable.push_back({QRect(QPoint(0, 0), screen), true});
   auto clock =
       std::find_if(usable.begin(), usable.end(), [](const MonitorInfo& m) { return m.primary; });
   if (clock == usable.end()) {
@@ -28,12 +29,11 @@ MonitorChoice ChooseMonitors(const std::vector<MonitorInfo>& monitors, QSize scr
   }
   if (clock == usable.end()) clock = usable.begin();
   choice.clock = clock->rect;
-  for (const MonitorInfo& m : usable) {
-    if (m.rect.intersects(choice.clock)) continue;
-    const bool covered = std::any_of(choice.others.begin(), choice.others.end(),
-                                     [&](const QRect& r) { return r.intersects(m.rect); });
-    if (!covered) choice.others.push_back(m.rect);
-  }
+  // Black over everything else, in pieces that overlap neither the clock nor each other.
+  QRegion rest(QRect(QPoint(0, 0), screen));
+  for (const MonitorInfo& m : monitors) rest += m.rect;
+  rest -= choice.clock;
+  choice.others.assign(rest.begin(), rest.end());
   return choice;
 }
 
@@ -53,4 +53,36 @@ Qt::KeyboardModifiers ModifiersFromState(std::uint16_t state) {
   if (state & 0x08) modifiers |= Qt::AltModifier;
   if (state & 0x40) modifiers |= Qt::MetaModifier;
   return modifiers;
+}
+
+bool PointerMoved(std::optional<QPoint>* last, QPoint now) {
+  const bool moved = last->has_value() && **last != now;
+  *last = now;
+  return moved;
+}
+
+bool DebugRequested(const char* value) {
+  return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
+}
+
+std::optional<std::string> XErrorLog::Note(std::uint8_t errorCode, std::uint8_t majorOpcode,
+                                           std::uint16_t minorOpcode) {
+  if (!seen_.insert({errorCode, majorOpcode}).second) return std::nullopt;
+  static constexpr const char* kNames[] = {
+      nullptr,     "BadRequest", "BadValue",    "BadWindow",   "BadPixmap", "BadAtom",
+      "BadCursor", "BadFont",    "BadMatch",    "BadDrawable", "BadAccess", "BadAlloc",
+      "BadColor",  "BadGC",      "BadIDChoice", "BadName",     "BadLength", "BadImplementation"};
+  char line[96];
+  const bool named = errorCode < std::size(kNames) && kNames[errorCode] != nullptr;
+  int length = named ? std::snprintf(line, sizeof line, "X error %s (%u)", kNames[errorCode],
+                                     unsigned{errorCode})
+                     : std::snprintf(line, sizeof line, "X error %u", unsigned{errorCode});
+  length += std::snprintf(line + length, sizeof line - static_cast<std::size_t>(length),
+                          " from request %u", unsigned{majorOpcode});
+  // Extensions tell their requests apart by the minor code.
+  if (majorOpcode >= 128) {
+    std::snprintf(line + length, sizeof line - static_cast<std::size_t>(length), ".%u",
+                  unsigned{minorOpcode});
+  }
+  return std::string(line);
 }

@@ -176,11 +176,37 @@ TEST_F(HauptwinTest, TheKeyboardGrabIsRetriedOnTicksUntilItSucceeds) {
   EXPECT_EQ(screen_.grabRequests, 4);
 }
 
-TEST_F(HauptwinTest, AScreenThatNeverGrabsIsAskedForAboutAMinute) {
-  screen_.grabFailures = 1'000'000;
-  THauptwin w(screen_, SettingsRecord{});
-  for (int i = 0; i < 1000; ++i) w.TimerUhrTimer();
-  EXPECT_EQ(screen_.grabRequests, 200);
+// 2000 ticks are ten minutes: a keyboard held that long is still asked for, and the
+// trouble is said once.
+TEST_F(HauptwinTest, AKeyboardHeldElsewhereIsAskedForAsLongAsItRunsAndSaidOnce) {
+  const struct {
+    const char* name;
+    int failures;
+    bool unavailable;
+    bool notNeeded;
+    int requests;
+    const char* said;
+  } cases[] = {
+      {"grabbed at once", 0, false, false, 1, ""},
+      {"a display that gives keys to the focused window", 0, false, true, 1, ""},
+      {"held for minutes", 1000, false, false, 1001,
+       "dualclock: the keyboard could not be grabbed; until it is, keys may go to other "
+       "windows\n"},
+      {"a display that cannot grab", 0, true, false, 1,
+       "dualclock: this display does not let the saver grab the keyboard\n"},
+  };
+  for (const auto& c : cases) {
+    FakePresentation screen;
+    screen.grabFailures = c.failures;
+    screen.grabUnavailable = c.unavailable;
+    screen.grabNotNeeded = c.notNeeded;
+    THauptwin w(screen, SettingsRecord{});
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 20000 && screen.grabRequests <= c.failures; ++i) w.TimerUhrTimer();
+    for (int i = 0; i < 100; ++i) w.TimerUhrTimer();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said) << c.name;
+    EXPECT_EQ(screen.grabRequests, c.requests) << c.name;
+  }
 }
 
 TEST_F(HauptwinTest, AnyKeyClosesItArmedOrNot) {

@@ -46,9 +46,11 @@ class FakePresentation : public Presentation {
     timerInterval = interval;
     timerEnabled = enabled;
   }
-  bool GrabKeyboard() override {
+  Grab GrabKeyboard() override {
     ++grabRequests;
-    return grabRequests > grabFailures;
+    if (grabUnavailable) return Grab::Unavailable;
+    if (grabNotNeeded) return Grab::NotNeeded;
+    return grabRequests > grabFailures ? Grab::Grabbed : Grab::NotYet;
   }
   void Show() override {
     events->FormResize();
@@ -65,5 +67,7 @@ class FakePresentation : public Presentation {
   bool timerEnabled = false;
   int grabRequests = 0;
   int grabFailures = 0;
+  bool grabUnavailable = false;
+  bool grabNotNeeded = false;
   int closes = 0;
 };

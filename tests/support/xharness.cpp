@@ -154,6 +154,37 @@ bool XServer::Start(QSize size, QString* error, int timeoutMs) {
   return true;
 }
 
+bool XServer::StartScreens(const QStringList& screens, QString* error, int timeoutMs) {
+  Stop();
+  int fds[2];
+  if (screens.isEmpty() || ::pipe2(fds, O_CLOEXEC) != 0) {
+    *error = "no screens, or no pipe for -displayfd";
+    return false;
+  }
+  QStringList arguments;
+  for (int i = 0; i < screens.size(); ++i)
+    arguments << "-screen" << QString::number(i) << screens[i];
+  arguments << "-noreset"
+            << "-nolisten"
+            << "tcp"
+            << "-displayfd" << QString::number(fds[1]);
+  server_.KeepOpen(fds[1]);
+  const bool started = server_.Start("Xvfb", arguments, QProcessEnvironment::systemEnvironment());
+  ::close(fds[1]);
+  const QString number = started ? ReadDisplayNumber(fds[0], timeoutMs) : QString();
+  ::close(fds[0]);
+  if (number.isEmpty()) {
+    *error = started ? "Xvfb named no display: " + QString::fromLocal8Bit(server_.Output())
+                     : QString("Xvfb did not start");
+    server_.Stop(500);
+    return false;
+  }
+  display_ = ":" + number;
+  const QStringList first = screens.first().split('x');
+  size_ = first.size() >= 2 ? QSize(first[0].toInt(), first[1].toInt()) : QSize();
+  return true;
+}
+
 void XServer::Stop() {
   server_.Stop(3000);
   display_.clear();

@@ -87,6 +87,8 @@ class XServer {
   XServer& operator=(const XServer&) = delete;
 
   bool Start(QSize size, QString* error, int timeoutMs = 15000);
+  // Screens as Xvfb takes them ("800x600x8"), the first being screen 0; Size() is its size.
+  bool StartScreens(const QStringList& screens, QString* error, int timeoutMs = 15000);
   void Stop();
 
   QString Display() const { return display_; }  // ":N"
