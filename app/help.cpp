@@ -3,7 +3,7 @@
 std::string HelpText(std::string_view programName, std::string_view basePath) {
   const std::string name(programName);
   const std::string base(basePath);
-  return "Usage: " + name + " /S | /C[...] | --root | --window-id ID | --help\n" +
+  return "Usage: " + name + " /S | /C[...] | --root | --window-id ID | --help | --version\n" +
          R"(
 A full-screen screen saver: one picture with two analog clocks, LOCAL and UTC, each
 the computer's clock shifted by a whole number of hours, under a caption.
@@ -19,6 +19,7 @@ Switches (/S and /C in either letter case):
                       In these two host modes the saver takes no lock file, ignores
                       input and runs until SIGTERM, SIGINT or SIGHUP (status 0).
   -h, --help          print this help
+  --version           print the version
   anything else, or none: show nothing and exit
 SIGTERM, SIGINT and SIGHUP close the saver and the dialog as Escape would.
 

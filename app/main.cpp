@@ -1,8 +1,10 @@
 #include <QApplication>
 #include <QWidget>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
@@ -66,13 +68,18 @@ void OnQtMessage(QtMsgType type, const QMessageLogContext&, const QString& messa
   }
 }
 
-void PrintHelp(const std::string& executable) {
-  const std::string text = HelpText(executable.substr(executable.rfind('/') + 1), BasePath);
-  std::fputs(text.c_str(), stdout);
+// Only what a person asked for on standard output; a write that fails is said, not hidden.
+int Answer(const std::string& text) {
+  errno = 0;
+  if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+    Report(std::string("cannot write to standard output: ") + std::strerror(errno));
+    return 1;
+  }
+  return 0;
 }
 
-int RunWindow(Mode mode, const std::string& settingsFile, int& argc, char** argv) {
-  if (mode == Mode::ShowSaver) return RunSaver(settingsFile, argc, argv);
+int RunWindow(Request::Action action, const std::string& settingsFile, int& argc, char** argv) {
+  if (action == Request::Action::Saver) return RunSaver(settingsFile, argc, argv);
   QApplication app(argc, argv);
   app.setApplicationDisplayName(QString());
   auto window = std::make_unique<Tscreenconfig>(settingsFile);
@@ -88,35 +95,46 @@ int RunWindow(Mode mode, const std::string& settingsFile, int& argc, char** argv
 
 int main(int argc, char** argv) {
   OpenClosedStandardStreams();
-  InstallTerminationHandlers();
-  const std::string executable = ExecutablePath(argc > 0 ? argv[0] : nullptr);
-  const bool besideExecutable = FolderIsWritableAndNotShared(FolderOf(executable));
-  const std::string userFolder = besideExecutable ? std::string() : UserConfigFolder();
-  BasePath = PlaceBasePath(MakeBasePath(executable), besideExecutable, userFolder);
+  const Request request =
+      ReadCommandLine(std::vector<std::string_view>(argv + std::min(argc, 1), argv + argc),
+                      std::getenv("XSCREENSAVER_WINDOW"));
+  // The toolkit sees no argument: the command line has been read, and a host's switches
+  // are not the toolkit's.
+  char* programName = argc > 0 ? argv[0] : nullptr;
+  char fallbackName[] = "dualclock";
+  char* toolkitArgv[] = {programName != nullptr ? programName : fallbackName, nullptr};
+  int toolkitArgc = 1;
 
-  // A host starts one instance per monitor at once and takes any early exit for a crash:
-  // hosted, no lock is taken.
-  const HostRequest host =
-      SelectHost(std::vector<std::string_view>(argv + std::min(argc, 1), argv + argc),
-                 std::getenv("XSCREENSAVER_WINDOW"));
-  if (host.kind == HostRequest::Kind::BadWindowId) {
+  if (request.action == Request::Action::Version)
+    return Answer("dualclock " DUALCLOCK_VERSION "\n");
+  if (request.action == Request::Action::BadWindowId) {
     Report("--window-id needs a window id, decimal or 0x hex");
     return 1;
   }
-  if (host.kind == HostRequest::Kind::Hosted) {
+  InstallTerminationHandlers();
+  const std::string executable = ExecutablePath(programName);
+  const bool besideExecutable = FolderIsWritableAndNotShared(FolderOf(executable));
+  const std::string userFolder = besideExecutable ? std::string() : UserConfigFolder();
+  BasePath = PlaceBasePath(MakeBasePath(executable), besideExecutable, userFolder);
+  // Asking for help touches no file and no folder.
+  if (request.action == Request::Action::Help) {
+    return Answer(HelpText(executable.substr(executable.rfind('/') + 1), BasePath));
+  }
+
+  // A host starts one instance per monitor at once and takes any early exit for a crash:
+  // hosted, no lock is taken.
+  if (request.action == Request::Action::Hosted) {
     if (TerminationRequested()) return 0;
-    return RunHosted(SettingsFileName(BasePath), host.window, argc, argv);
+    return RunHosted(SettingsFileName(BasePath), request.window, toolkitArgc, toolkitArgv);
   }
   if (std::string reason; !userFolder.empty() && !MakeFolder(userFolder, &reason)) {
     Report("cannot create folder " + userFolder + ": " + reason);
     return 1;
   }
 
-  const Mode mode = SelectMode(argc > 1 ? argv[1] : "");
   LockFile lock;
   switch (lock.Acquire(BasePath)) {
     case LockFile::Result::HeldByOther:
-      if (mode == Mode::Help) PrintHelp(executable);  // a user asking wants an answer
       return 0;
     case LockFile::Result::Error:
       Report("cannot create lock file " + BasePath + ": " + lock.ErrorText());
@@ -131,14 +149,14 @@ int main(int argc, char** argv) {
   qInstallMessageHandler(OnQtMessage);
 
   int status = 0;
-  if (mode == Mode::Help) {
-    PrintHelp(executable);
-  } else if (mode != Mode::None && !TerminationRequested()) {
+  const bool window =
+      request.action == Request::Action::Saver || request.action == Request::Action::Settings;
+  if (window && !TerminationRequested()) {
     if (const std::string problem = DisplayProblem(); !problem.empty()) {
       Report(problem);
       status = 1;
     } else {
-      status = RunWindow(mode, SettingsFileName(BasePath), argc, argv);
+      status = RunWindow(request.action, SettingsFileName(BasePath), toolkitArgc, toolkitArgv);
     }
   }
   DisarmShutdownWatchdog();

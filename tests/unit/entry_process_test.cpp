@@ -166,8 +166,8 @@ TEST_F(EntryTest, NoDisplayIsOnePlainLineAndStatusOne) {
   }
 }
 
-// Help takes the lock as any start does (a stale one is taken over and removed) and is
-// printed also while another instance holds it, leaving that lock untouched.
+// Help is printed whether or not another instance holds the lock, and leaves a lock file,
+// stale or held, untouched.
 TEST_F(EntryTest, HelpPrintsSwitchesFilesAndStatusesOnStandardOutput) {
   const std::string lock = InDir("dualclock.in1");
   const QString needed[] = {
@@ -191,9 +191,56 @@ TEST_F(EntryTest, HelpPrintsSwitchesFilesAndStatusesOnStandardOutput) {
       for (const QString& text : needed) {
         EXPECT_TRUE(run.stdOut.contains(text)) << "missing: " << text.toStdString();
       }
-      EXPECT_EQ(fs::exists(lock), held);
+      EXPECT_TRUE(fs::exists(lock));
       if (fd >= 0) ::close(fd);
     }
+  }
+}
+
+// Asking about the program touches no file and no folder: a folder at the lock file's name
+// does not stop the answer, and the user's folder is named but not made.
+TEST_F(EntryTest, HelpAndVersionAnswerBeforeAnyFileIsTouched) {
+  fs::create_directory(InDir("dualclock.in1"));
+  QTemporaryDir config;
+  const std::string userFolder = config.filePath("dualclock").toStdString();
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("XDG_CONFIG_HOME", config.path());
+  const struct {
+    const char* argument;
+    bool shared;  // the program's folder writable by everyone: files in the user's folder
+    std::string said;
+  } cases[] = {
+      {"--help", false, InDir("dualclock.in1.ini")},
+      {"-h", false, InDir("dualclock.in1.ini")},
+      {"--help", true, userFolder + "/dualclock.in1.ini"},
+      {"--version", false, "dualclock 1.0"},
+      {"--version", true, "dualclock 1.0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.argument) + (c.shared ? " in a shared folder" : ""));
+    fs::permissions(dir_.path().toStdString(), c.shared ? fs::perms::all : fs::perms::owner_all);
+    const Run run = Start({c.argument}, env);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.stdErr.isEmpty()) << run.stdErr.toStdString();
+    EXPECT_TRUE(run.stdOut.contains(QString::fromStdString(c.said))) << run.stdOut.toStdString();
+    EXPECT_TRUE(fs::is_directory(InDir("dualclock.in1")));
+    EXPECT_FALSE(fs::exists(userFolder));
+  }
+}
+
+// An answer that cannot be written is a failure, said on standard error.
+TEST_F(EntryTest, AnAnswerThatCannotBeWrittenEndsWithStatusOne) {
+  for (const char* argument : {"--help", "--version"}) {
+    SCOPED_TRACE(argument);
+    QProcess process;
+    process.setProgram(exe_);
+    process.setArguments({argument});
+    process.setStandardOutputFile("/dev/full");
+    process.start();
+    ASSERT_TRUE(process.waitForFinished(20000));
+    EXPECT_EQ(process.exitCode(), 1);
+    ExpectOneLine(QString::fromLocal8Bit(process.readAllStandardError()),
+                  {"dualclock: cannot write to standard output", std::strerror(ENOSPC)});
   }
 }
 
