@@ -27,7 +27,8 @@ Files, named after the executable with its extension replaced by "in1":
   NAME.in1      the lock file, present while an instance runs
   NAME.in1.ini  the settings: caption, LOCAL offset, UTC offset (Windows-1252, CR LF)
 They live beside the executable when its folder is
-writable by you and not by everyone, else in ~/.config/dualclock/
+writable by you and not by everyone and is not a system folder (/usr, /opt, ...),
+else in ~/.config/dualclock/
 ($XDG_CONFIG_HOME/dualclock/ when that is set).
 This copy's files:
   )" + base +

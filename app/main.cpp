@@ -113,7 +113,11 @@ int main(int argc, char** argv) {
   }
   InstallTerminationHandlers();
   const std::string executable = ExecutablePath(programName);
-  const bool besideExecutable = FolderIsWritableAndNotShared(FolderOf(executable));
+  // An installed copy keeps its files with the user even when root could write beside it:
+  // the package manager would leave them behind.
+  const std::string folder = FolderOf(executable);
+  const bool besideExecutable =
+      !IsSystemFolder(folder, DUALCLOCK_INSTALL_PREFIX) && FolderIsWritableAndNotShared(folder);
   const std::string userFolder = besideExecutable ? std::string() : UserConfigFolder();
   BasePath = PlaceBasePath(MakeBasePath(executable), besideExecutable, userFolder);
   // Asking for help touches no file and no folder.

@@ -39,6 +39,34 @@ TEST(PlaceBasePath, MovesToTheUsersFolderOnlyWhenTheExecutablesFolderIsReadOnly)
   }
 }
 
+TEST(IsSystemFolder, ThePackageManagersFoldersAndTheInstallPrefix) {
+  const struct {
+    const char* folder;
+    const char* prefix;
+    bool system;
+  } cases[] = {
+      {"/usr/bin", "/usr/local", true},
+      {"/usr/libexec/xscreensaver", "/usr/local", true},
+      {"/usr/local/bin", "/usr/local", true},
+      {"/bin", "/usr/local", true},
+      {"/sbin", "/usr/local", true},
+      {"/opt/clock", "/usr/local", true},
+      {"/srv/tools/bin", "/srv/tools", true},
+      {"/srv/tools/bin", "/srv/tools/", true},
+      {"/srv/tools", "/srv/tools", true},
+      {"/home/u/bin", "/usr/local", false},
+      {"/usr2/bin", "/usr/local", false},  // a name that only starts like one
+      {"/optional", "/usr/local", false},
+      {"/srv/toolsets", "/srv/tools", false},
+      {"/tmp/x", "/", false},  // a prefix of "/" would make everything a system folder
+      {"/tmp/x", "", false},
+      {"/", "/usr/local", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsSystemFolder(c.folder, c.prefix), c.system) << c.folder << " " << c.prefix;
+  }
+}
+
 TEST(FolderOf, IsThePathUpToTheFileName) {
   EXPECT_EQ(FolderOf("/usr/bin/dualclock"), "/usr/bin");
   EXPECT_EQ(FolderOf("/dualclock"), "/");

@@ -257,6 +257,34 @@ TEST_F(EntryTest, WhenTheUsersFolderCannotBeMadeTheMessageNamesIt) {
   EXPECT_FALSE(fs::exists(InDir("dualclock.in1")));
 }
 
+// Root can write /usr/bin, yet files there would outlive the package. A private mount
+// namespace puts a copy in a system folder without touching the real one.
+TEST_F(EntryTest, ACopyInASystemFolderKeepsItsFilesInTheUsersFolderEvenForRoot) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount in a namespace of its own";
+  QTemporaryDir config;
+  const std::string userFolder = config.filePath("dualclock").toStdString();
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("XDG_CONFIG_HOME", config.path());
+  QProcess process;
+  process.setProcessEnvironment(env);
+  process.setProgram("unshare");
+  process.setArguments({"--mount", "--propagation", "private", "sh", "-c",
+                        "mount -t tmpfs tmpfs /opt || exit 99; mkdir /opt/clock &&"
+                        " cp \"$1\" /opt/clock/dualclock && /opt/clock/dualclock --help &&"
+                        " /opt/clock/dualclock && ls -A /opt/clock",
+                        "sh", exe_});
+  process.start();
+  ASSERT_TRUE(process.waitForFinished(20000));
+  if (process.exitCode() == 99) GTEST_SKIP() << "no mount namespace here";
+  ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+  const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
+  EXPECT_TRUE(out.contains(QString::fromStdString(userFolder + "/dualclock.in1.ini")))
+      << out.toStdString();
+  EXPECT_FALSE(out.contains("/opt/clock/dualclock.in1")) << out.toStdString();
+  EXPECT_TRUE(out.endsWith("\ndualclock\n")) << "beside it: " << out.toStdString();
+  EXPECT_TRUE(fs::is_directory(userFolder));
+}
+
 // Without HOME the account's home counts, never "/.config". nobody's home does not exist.
 TEST_F(EntryTest, WithoutHomeTheAccountsHomeIsUsed) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to run as nobody";
