@@ -17,11 +17,13 @@ Switches (/S and /C in either letter case):
   --window-id ID, -window-id ID
                       X11: draw into window ID (decimal or 0x hex)
                       In these two host modes the saver takes no lock file, ignores
-                      input and runs until SIGTERM, SIGINT or SIGHUP (status 0).
+                      input and runs until SIGTERM, SIGINT or SIGHUP, which end it
+                      as they end the host's own display modes.
   -h, --help          print this help
   --version           print the version
   anything else, or none: show nothing and exit
-SIGTERM, SIGINT and SIGHUP close the saver and the dialog as Escape would.
+SIGTERM, SIGINT and SIGHUP close the full-screen saver and the dialog as Escape
+would (status 0).
 
 Files, named after the executable with its extension replaced by "in1":
   NAME.in1      the lock file, present while an instance runs

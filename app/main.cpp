@@ -127,9 +127,16 @@ int main(int argc, char** argv) {
 
   // A host starts one instance per monitor at once and takes any early exit for a crash:
   // hosted, no lock is taken.
+  // It ends on the host's signal by that signal, as the host's own display modes do, also
+  // when the server stops answering and the deadline has to end it.
   if (request.action == Request::Action::Hosted) {
-    if (TerminationRequested()) return 0;
-    return RunHosted(SettingsFileName(BasePath), request.window, toolkitArgc, toolkitArgv);
+    PrepareShutdownWatchdog(std::string(), 4, true);
+    const int status = TerminationRequested() ? 0
+                                              : RunHosted(SettingsFileName(BasePath),
+                                                          request.window, toolkitArgc, toolkitArgv);
+    DisarmShutdownWatchdog();
+    if (status == 0 && TerminationRequested()) EndByTerminationSignal();
+    return status;
   }
   if (std::string reason; !userFolder.empty() && !MakeFolder(userFolder, &reason)) {
     Report("cannot create folder " + userFolder + ": " + reason);

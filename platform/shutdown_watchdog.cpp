@@ -15,6 +15,8 @@ enum State : int { Idle, Prepared, Armed, Done };
 std::atomic<int> g_state{Idle};
 static_assert(std::atomic<int>::is_always_lock_free, "used from a signal handler");
 unsigned g_seconds = 0;
+bool g_endBySignal = false;
+std::atomic<int> g_signal{0};
 // The path is copied before the handler can run, which must not allocate.
 char g_lockPath[4096];
 
@@ -25,6 +27,7 @@ extern "C" void OnDeadline(int) {
   if (g_state.load() != Armed) return;
   if (g_lockPath[0] != '\0') ::unlink(g_lockPath);
   [[maybe_unused]] const auto written = ::write(STDERR_FILENO, Message, sizeof Message - 1);
+  if (g_endBySignal && g_signal.load() != 0) EndBySignal(g_signal.load());
   ::_exit(1);
 }
 
@@ -41,7 +44,8 @@ class CloseWatcher : public QObject {
 
 }  // namespace
 
-void PrepareShutdownWatchdog(const std::string& lockPath, unsigned seconds) {
+void PrepareShutdownWatchdog(const std::string& lockPath, unsigned seconds, bool endBySignal) {
+  g_endBySignal = endBySignal;
   if (lockPath.size() >= sizeof g_lockPath) {
     g_lockPath[0] = '\0';  // too long to copy: still ends the process, leaves the file
   } else {
@@ -55,7 +59,9 @@ void PrepareShutdownWatchdog(const std::string& lockPath, unsigned seconds) {
   g_state.store(Prepared);
 }
 
-void ArmShutdownWatchdog() noexcept {
+void ArmShutdownWatchdog(int terminationSignal) noexcept {
+  int none = 0;
+  if (terminationSignal != 0) g_signal.compare_exchange_strong(none, terminationSignal);
   int expected = Prepared;
   if (g_state.compare_exchange_strong(expected, Armed)) ::alarm(g_seconds);
 }
@@ -63,6 +69,21 @@ void ArmShutdownWatchdog() noexcept {
 void DisarmShutdownWatchdog() noexcept {
   g_state.store(Done);
   ::alarm(0);
+}
+
+void EndBySignal(int number) noexcept {
+  if (number > 0) {
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    ::sigaction(number, &fallback, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, number);
+    ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    ::raise(number);
+  }
+  ::_exit(1);
 }
 
 void ArmShutdownWatchdogOnClose(QObject* window) {

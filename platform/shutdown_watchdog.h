@@ -10,15 +10,23 @@ class QObject;
 // watchdog removes the lock file and ends the process with status 1 when the orderly end
 // has not come within the time.
 
-// Names the lock file to remove and the time allowed; before this, arming does nothing.
-void PrepareShutdownWatchdog(const std::string& lockPath, unsigned seconds);
+// Names the lock file to remove (empty: none) and the time allowed; before this, arming
+// does nothing. `endBySignal`: after a termination signal the deadline ends the process by
+// that signal instead of status 1, as a host expects of its display modes.
+void PrepareShutdownWatchdog(const std::string& lockPath, unsigned seconds,
+                             bool endBySignal = false);
 
-// Starts the countdown; later calls do not extend it. Safe in a signal handler.
-void ArmShutdownWatchdog() noexcept;
+// Starts the countdown; later calls do not extend it. `signal`, when not 0, is the
+// termination signal that asked for the end. Safe in a signal handler.
+void ArmShutdownWatchdog(int terminationSignal = 0) noexcept;
 
 // The orderly end is through the toolkit: the caller removes the lock itself. Arming does
 // nothing from then on.
 void DisarmShutdownWatchdog() noexcept;
+
+// Ends the process by `signal` with its default action (status 1 should that not end it).
+// Safe in a signal handler.
+[[noreturn]] void EndBySignal(int number) noexcept;
 
 // Arms the watchdog when `window` receives its close event.
 void ArmShutdownWatchdogOnClose(QObject* window);

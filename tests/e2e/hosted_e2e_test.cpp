@@ -149,10 +149,11 @@ TEST_P(Hosted, DrawsIntoTheHostsWindowFollowingItsSizeAndEndsOnlyBySignal) {
   QThread::msleep(500);
   EXPECT_TRUE(saver.Running()) << "ended by input";
 
+  // Ended by the signal, as the host's own display modes end.
   saver.Signal(SIGTERM);
   ASSERT_TRUE(saver.WaitForExit(5000));
-  EXPECT_FALSE(saver.Crashed());
-  EXPECT_EQ(saver.ExitCode(), 0) << saver.Output().toStdString();
+  EXPECT_TRUE(saver.Crashed()) << saver.Output().toStdString();
+  EXPECT_EQ(saver.ExitCode(), SIGTERM);
   EXPECT_FALSE(QFile::exists(copy.LockFile()));
 }
 

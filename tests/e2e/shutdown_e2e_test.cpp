@@ -7,6 +7,7 @@
 #include <QThread>
 #include <csignal>
 
+#include "tests/support/silent_socket.h"
 #include "tests/support/xharness.h"
 
 namespace {
@@ -44,5 +45,60 @@ INSTANTIATE_TEST_SUITE_P(X11, StoppedServer, ::testing::Values("/S", "/c"),
                          [](const auto& instance) {
                            return std::string(instance.param[1] == 'S' ? "Saver" : "Settings");
                          });
+
+// Hosted, the program ends on the host's signal by that signal, as the host's own display
+// modes do ("exited normally with SIGTERM" in xscreensaver's log, not "abnormally"): when
+// the server answers, when it stopped answering while the picture was drawn, and when it
+// never answered at all.
+enum class Server { Answering, Stopped, Silent };
+struct HostedEndCase {
+  const char* name;
+  Server server;
+  bool byWindowId;
+};
+
+class HostedEnd : public ::testing::TestWithParam<HostedEndCase> {};
+
+TEST_P(HostedEnd, SigtermEndsItBySigterm) {
+  const HostedEndCase& c = GetParam();
+  xharness::XServer x;
+  xharness::SilentSocket silent;
+  QString error;
+  ASSERT_TRUE(x.Start({1920, 1080}, &error)) << error.toStdString();
+  QProcessEnvironment environment = x.Environment();
+  if (c.server == Server::Silent) {
+    const std::string display = silent.ListenAsXDisplay();
+    ASSERT_FALSE(display.empty());
+    environment.insert("DISPLAY", QString::fromStdString(display));
+  }
+  xharness::ProgramCopy copy(DUALCLOCK_EXE);
+  ASSERT_TRUE(copy.ok());
+  xharness::Child program;
+  // Where nothing answers, any window id will do.
+  const QStringList run =
+      c.byWindowId ? QStringList{"--window-id", "0x3ff"} : QStringList{"--root"};
+  ASSERT_TRUE(program.Start(copy.Executable(), run, environment, copy.Dir()));
+  QThread::msleep(3000);  // drawing, or waiting for the silent server
+  ASSERT_TRUE(program.Running()) << program.Output().toStdString();
+
+  if (c.server == Server::Stopped) {
+    ::kill(static_cast<pid_t>(x.Pid()), SIGSTOP);
+    QThread::msleep(1000);  // a tick fills the socket and waits for the server to read it
+  }
+  program.Signal(SIGTERM);
+  const bool ended = program.WaitForExit(8000);  // its own deadline is 4 seconds
+  if (c.server == Server::Stopped) ::kill(static_cast<pid_t>(x.Pid()), SIGCONT);
+  ASSERT_TRUE(ended) << "still running";
+  EXPECT_TRUE(program.Crashed()) << "status " << program.ExitCode() << ": "
+                                 << program.Output().toStdString();
+  EXPECT_EQ(program.ExitCode(), SIGTERM);
+}
+
+INSTANTIATE_TEST_SUITE_P(X11, HostedEnd,
+                         ::testing::Values(HostedEndCase{"Answering", Server::Answering, false},
+                                           HostedEndCase{"Stopped", Server::Stopped, false},
+                                           HostedEndCase{"SilentRoot", Server::Silent, false},
+                                           HostedEndCase{"SilentWindowId", Server::Silent, true}),
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 }  // namespace

@@ -6,8 +6,10 @@
 
 #include <QTemporaryDir>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -63,6 +65,39 @@ TEST(ShutdownWatchdog, EndsAHungShutdownOnlyOnceArmedAndNotAfterAnOrderlyEnd) {
     } else {
       EXPECT_EQ(WEXITSTATUS(status), 7);
       EXPECT_TRUE(fs::exists(lock));
+    }
+  }
+}
+
+// Hosted, a deadline after a termination signal ends the process by that signal; without
+// a signal, or not hosted, by status 1.
+TEST(ShutdownWatchdog, AHostedDeadlineEndsByTheTerminationSignal) {
+  const struct {
+    bool endBySignal;
+    int signal;
+    int killedBy;  // 0: exited with status 1
+  } cases[] = {{true, SIGTERM, SIGTERM}, {true, SIGHUP, SIGHUP}, {true, 0, 0}, {false, SIGTERM, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.signal) + (c.endBySignal ? " hosted" : ""));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // As the termination handler leaves it: the signal itself is caught.
+      ::signal(SIGTERM, SIG_IGN);
+      ::signal(SIGHUP, SIG_IGN);
+      PrepareShutdownWatchdog(std::string(), 1, c.endBySignal);
+      ArmShutdownWatchdog(c.signal);
+      std::this_thread::sleep_for(2500ms);
+      ::_exit(7);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    if (c.killedBy != 0) {
+      ASSERT_TRUE(WIFSIGNALED(status));
+      EXPECT_EQ(WTERMSIG(status), c.killedBy);
+    } else {
+      ASSERT_TRUE(WIFEXITED(status));
+      EXPECT_EQ(WEXITSTATUS(status), 1);
     }
   }
 }
