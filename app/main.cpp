@@ -88,7 +88,9 @@ int RunWindow(Request::Action action, const std::string& settingsFile, int& argc
                    [&window] { window->close(); });
   ArmShutdownWatchdogOnClose(window.get());
   window->show();
-  return app.exec();
+  const int status = app.exec();
+  ArmShutdownWatchdog();  // the toolkit's own shutdown follows, and may stall
+  return status;
 }
 
 }  // namespace

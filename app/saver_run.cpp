@@ -49,7 +49,9 @@ int RunSaver(const std::string& settingsFile, int& argc, char** argv) {
                    [&screen] { screen.Close(); });
   ArmShutdownWatchdogOnClose(&screen);
   screen.Show();
-  return app.exec();
+  const int status = app.exec();
+  ArmShutdownWatchdog();  // the toolkit's own shutdown follows, and may stall
+  return status;
 }
 
 int RunHosted(const std::string& settingsFile, std::uint32_t window, int& argc, char** argv) {

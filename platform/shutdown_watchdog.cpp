@@ -37,7 +37,11 @@ class CloseWatcher : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Close) ArmShutdownWatchdog();
+    // A window the window system hides (minimised, unmapped) is not ending.
+    if (event->type() == QEvent::Close ||
+        (event->type() == QEvent::Hide && !event->spontaneous())) {
+      ArmShutdownWatchdog();
+    }
     return QObject::eventFilter(watched, event);
   }
 };
@@ -64,6 +68,10 @@ void ArmShutdownWatchdog(int terminationSignal) noexcept {
   if (terminationSignal != 0) g_signal.compare_exchange_strong(none, terminationSignal);
   int expected = Prepared;
   if (g_state.compare_exchange_strong(expected, Armed)) ::alarm(g_seconds);
+}
+
+bool ShutdownWatchdogArmed() noexcept {
+  return g_state.load() == Armed;
 }
 
 void DisarmShutdownWatchdog() noexcept {

@@ -20,6 +20,9 @@ void PrepareShutdownWatchdog(const std::string& lockPath, unsigned seconds,
 // termination signal that asked for the end. Safe in a signal handler.
 void ArmShutdownWatchdog(int terminationSignal = 0) noexcept;
 
+// True from arming until disarmed: the end has been decided and the deadline runs.
+bool ShutdownWatchdogArmed() noexcept;
+
 // The orderly end is through the toolkit: the caller removes the lock itself. Arming does
 // nothing from then on.
 void DisarmShutdownWatchdog() noexcept;
@@ -28,5 +31,6 @@ void DisarmShutdownWatchdog() noexcept;
 // Safe in a signal handler.
 [[noreturn]] void EndBySignal(int number) noexcept;
 
-// Arms the watchdog when `window` receives its close event.
+// Arms the watchdog when `window` closes or is hidden by the program: a dialog's accept
+// and reject hide it without a close event.
 void ArmShutdownWatchdogOnClose(QObject* window);
