@@ -26,6 +26,9 @@
 
 namespace {
 
+// How long connecting to the display may take before the start counts as failed.
+constexpr unsigned ConnectSeconds = 5;
+
 // The lock held for this run, so that every way out can still remove it.
 LockFile* g_lock = nullptr;
 
@@ -81,6 +84,7 @@ int Answer(const std::string& text) {
 int RunWindow(Request::Action action, const std::string& settingsFile, int& argc, char** argv) {
   if (action == Request::Action::Saver) return RunSaver(settingsFile, argc, argv);
   QApplication app(argc, argv);
+  DisarmStartDeadline();
   app.setApplicationDisplayName(QString());
   auto window = std::make_unique<Tscreenconfig>(settingsFile);
   TerminationNotifier termination(&app);
@@ -133,6 +137,7 @@ int main(int argc, char** argv) {
   // when the server stops answering and the deadline has to end it.
   if (request.action == Request::Action::Hosted) {
     PrepareShutdownWatchdog(std::string(), 4, true);
+    ArmStartDeadline(ConnectSeconds);
     const int status = TerminationRequested() ? 0
                                               : RunHosted(SettingsFileName(BasePath),
                                                           request.window, toolkitArgc, toolkitArgv);
@@ -165,7 +170,9 @@ int main(int argc, char** argv) {
   const bool window =
       request.action == Request::Action::Saver || request.action == Request::Action::Settings;
   if (window && !TerminationRequested()) {
+    ArmStartDeadline(ConnectSeconds);
     if (const std::string problem = DisplayProblem(); !problem.empty()) {
+      DisarmStartDeadline();
       Report(problem);
       status = 1;
     } else {

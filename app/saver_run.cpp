@@ -36,11 +36,13 @@ int RunSaver(const std::string& settingsFile, int& argc, char** argv) {
       DisplayKind::X11) {
     std::string error;
     if (std::unique_ptr<X11Presentation> screen = X11Presentation::Connect(std::nullopt, &error)) {
+      DisarmStartDeadline();
       return RunOnX11(*screen, settingsFile, argc, argv);
     }
     // Qt tries on its own, and says why when it cannot either.
   }
   QApplication app(argc, argv);
+  DisarmStartDeadline();
   app.setApplicationDisplayName(QString());
   QtPresentation screen;
   THauptwin window(screen, settingsFile);
@@ -62,5 +64,6 @@ int RunHosted(const std::string& settingsFile, std::uint32_t window, int& argc, 
     std::fprintf(stderr, "dualclock: %s\n", error.c_str());
     return 1;
   }
+  DisarmStartDeadline();
   return RunOnX11(*screen, settingsFile, argc, argv);
 }

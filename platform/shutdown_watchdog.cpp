@@ -6,11 +6,12 @@
 #include <QObject>
 #include <atomic>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 
 namespace {
 
-enum State : int { Idle, Prepared, Armed, Done };
+enum State : int { Idle, Prepared, Starting, Armed, Done };
 
 std::atomic<int> g_state{Idle};
 static_assert(std::atomic<int>::is_always_lock_free, "used from a signal handler");
@@ -22,11 +23,15 @@ char g_lockPath[4096];
 
 constexpr char Message[] =
     "dualclock: the window system did not let the program end in time; ended without it\n";
+// Written before the deadline can pass.
+char g_startMessage[128];
 
 extern "C" void OnDeadline(int) {
-  if (g_state.load() != Armed) return;
+  const int state = g_state.load();
+  if (state != Armed && state != Starting) return;
   if (g_lockPath[0] != '\0') ::unlink(g_lockPath);
-  [[maybe_unused]] const auto written = ::write(STDERR_FILENO, Message, sizeof Message - 1);
+  const char* message = state == Starting ? g_startMessage : Message;
+  [[maybe_unused]] const auto written = ::write(STDERR_FILENO, message, std::strlen(message));
   if (g_endBySignal && g_signal.load() != 0) EndBySignal(g_signal.load());
   ::_exit(1);
 }
@@ -67,7 +72,28 @@ void ArmShutdownWatchdog(int terminationSignal) noexcept {
   int none = 0;
   if (terminationSignal != 0) g_signal.compare_exchange_strong(none, terminationSignal);
   int expected = Prepared;
-  if (g_state.compare_exchange_strong(expected, Armed)) ::alarm(g_seconds);
+  if (g_state.compare_exchange_strong(expected, Armed)) {
+    ::alarm(g_seconds);
+    return;
+  }
+  // Ending while still connecting: whichever deadline comes first.
+  expected = Starting;
+  if (g_state.compare_exchange_strong(expected, Armed)) {
+    const unsigned left = ::alarm(0);
+    ::alarm(left != 0 && left < g_seconds ? left : g_seconds);
+  }
+}
+
+void ArmStartDeadline(unsigned seconds) {
+  std::snprintf(g_startMessage, sizeof g_startMessage,
+                "dualclock: the display did not answer within %u seconds\n", seconds);
+  int expected = Prepared;
+  if (g_state.compare_exchange_strong(expected, Starting)) ::alarm(seconds);
+}
+
+void DisarmStartDeadline() noexcept {
+  int expected = Starting;
+  if (g_state.compare_exchange_strong(expected, Prepared)) ::alarm(0);
 }
 
 bool ShutdownWatchdogArmed() noexcept {

@@ -20,6 +20,13 @@ void PrepareShutdownWatchdog(const std::string& lockPath, unsigned seconds,
 // termination signal that asked for the end. Safe in a signal handler.
 void ArmShutdownWatchdog(int terminationSignal = 0) noexcept;
 
+// A display that accepts the connection and never answers would hold the start, and the
+// lock, for ever: from this call until DisarmStartDeadline the same deadline ends the
+// process with a line saying so. Only after PrepareShutdownWatchdog; a termination signal
+// meanwhile arms the shutdown deadline, the earlier of the two holding.
+void ArmStartDeadline(unsigned seconds);
+void DisarmStartDeadline() noexcept;
+
 // True from arming until disarmed: the end has been decided and the deadline runs.
 bool ShutdownWatchdogArmed() noexcept;
 

@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -17,6 +18,8 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include "tests/support/silent_socket.h"
 
 namespace {
 
@@ -161,6 +164,47 @@ TEST_F(EntryTest, NoDisplayIsOnePlainLineAndStatusOne) {
       const Run run = Start({mode}, env);
       EXPECT_EQ(run.exitCode, 1);
       EXPECT_EQ(run.stdErr.trimmed().toStdString(), c.said);
+      EXPECT_FALSE(fs::exists(InDir("dualclock.in1")));
+    }
+  }
+}
+
+// A display that accepts the connection and never answers bounds the start: one line,
+// status 1 and the lock removed, within a few seconds.
+TEST_F(EntryTest, ADisplayThatNeverAnswersEndsTheStartWithinAFewSeconds) {
+  xharness::SilentSocket silentX;
+  const std::string display = silentX.ListenAsXDisplay();
+  ASSERT_FALSE(display.empty());
+  xharness::SilentSocket silentWayland;
+  const std::string socket = InDir("wayland-silent");
+  ASSERT_TRUE(silentWayland.ListenAt(socket));
+  const struct {
+    const char* what;
+    std::string display;
+    std::string wayland;
+    const char* platform;
+  } cases[] = {
+      {"X11", display, "", nullptr},
+      {"X11 named", display, "", "xcb"},
+      {"Wayland", "", socket, "wayland"},
+      {"Wayland by the environment", "", socket, nullptr},
+  };
+  for (const auto& c : cases) {
+    for (const char* mode : {"/S", "/c"}) {
+      SCOPED_TRACE(std::string(c.what) + " " + mode);
+      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+      for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
+      if (!c.display.empty()) env.insert("DISPLAY", QString::fromStdString(c.display));
+      if (!c.wayland.empty()) env.insert("WAYLAND_DISPLAY", QString::fromStdString(c.wayland));
+      if (c.platform != nullptr) env.insert("QT_QPA_PLATFORM", c.platform);
+      env.insert("XDG_RUNTIME_DIR", dir_.path());
+      QElapsedTimer took;
+      took.start();
+      const Run run = Start({mode}, env);
+      EXPECT_LT(took.elapsed(), 12000);
+      EXPECT_EQ(run.exitCode, 1);
+      EXPECT_EQ(run.stdErr.trimmed().toStdString(),
+                "dualclock: the display did not answer within 5 seconds");
       EXPECT_FALSE(fs::exists(InDir("dualclock.in1")));
     }
   }

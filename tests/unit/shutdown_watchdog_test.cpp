@@ -21,7 +21,7 @@ using namespace std::chrono_literals;
 // Each case runs in a child process that "hangs" (sleeps) after the given calls, since the
 // watchdog ends the process it runs in.
 TEST(ShutdownWatchdog, EndsAHungShutdownOnlyOnceArmedAndNotAfterAnOrderlyEnd) {
-  enum Step { Prepare, Arm, Disarm };
+  enum Step { Prepare, Arm, Disarm, Connect, Connected };
   const struct {
     const char* what;
     std::vector<Step> steps;
@@ -35,6 +35,10 @@ TEST(ShutdownWatchdog, EndsAHungShutdownOnlyOnceArmedAndNotAfterAnOrderlyEnd) {
       {"armed before it knew the lock", {Arm, Prepare}, false},
       {"disarmed after an orderly end", {Prepare, Arm, Disarm}, false, 300},
       {"armed after the orderly end", {Prepare, Disarm, Arm}, false},
+      {"connecting past the deadline", {Prepare, Connect}, true},
+      {"connected within it", {Prepare, Connect, Connected}, false},
+      {"connecting before it knew the lock", {Connect, Prepare}, false},
+      {"ending while connecting", {Prepare, Connect, Arm}, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -49,6 +53,8 @@ TEST(ShutdownWatchdog, EndsAHungShutdownOnlyOnceArmedAndNotAfterAnOrderlyEnd) {
         if (step == Prepare) PrepareShutdownWatchdog(lock, 1);
         if (step == Arm) ArmShutdownWatchdog();
         if (step == Disarm) DisarmShutdownWatchdog();
+        if (step == Connect) ArmStartDeadline(1);
+        if (step == Connected) DisarmStartDeadline();
         if (step == Arm) std::this_thread::sleep_for(std::chrono::milliseconds(c.pauseAfterArmMs));
       }
       std::this_thread::sleep_for(2500ms);  // the hang, long past the deadline
