@@ -19,6 +19,7 @@
 #include "dialog/screenconfig.h"
 #include "platform/executable_path.h"
 #include "platform/lock_file.h"
+#include "platform/lock_guardian.h"
 #include "platform/shutdown_watchdog.h"
 #include "platform/standard_streams.h"
 #include "platform/termination.h"
@@ -161,6 +162,9 @@ int main(int argc, char** argv) {
       break;
   }
   g_lock = &lock;
+  // Before the toolkit starts any thread.
+  LockGuardian guardian;
+  guardian.Start(BasePath);
   std::atexit(ReleaseLockAtExit);
   std::set_terminate(OnTerminate);
   PrepareShutdownWatchdog(BasePath, 4);
@@ -183,7 +187,9 @@ int main(int argc, char** argv) {
 
   qInstallMessageHandler(nullptr);
   g_lock = nullptr;
-  if (!lock.Release()) {
+  const bool released = lock.Release();
+  guardian.Dismiss();
+  if (!released) {
     Report("cannot remove lock file " + BasePath + ": " + lock.ErrorText());
     return 1;
   }

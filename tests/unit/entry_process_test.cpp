@@ -410,6 +410,21 @@ TEST_F(RunningEntryTest, TerminationSignalsCloseTheWindowCleanly) {
   }
 }
 
+// Ended without a chance to clean up (the toolkit's _exit(1) when the Wayland compositor
+// dies, SIGKILL, a crash), the program still leaves no lock file behind.
+TEST_F(RunningEntryTest, ALockFileOutlivesNoWayOfEnding) {
+  for (const char* mode : {"/S", "/c"}) {
+    SCOPED_TRACE(mode);
+    auto process = Launch(mode);
+    ASSERT_TRUE(WaitForLock());
+    QThread::msleep(300);  // the toolkit running, with its threads
+    ::kill(static_cast<pid_t>(process->processId()), SIGKILL);
+    ASSERT_TRUE(process->waitForFinished(10000));
+    for (int i = 0; i < 100 && fs::exists(InDir("dualclock.in1")); ++i) QThread::msleep(20);
+    EXPECT_FALSE(fs::exists(InDir("dualclock.in1")));
+  }
+}
+
 // As xautolock starts its locker: standard output and error closed. The saver must run on,
 // whatever it or the toolkit writes to standard error meanwhile.
 TEST_F(RunningEntryTest, StartedWithStandardStreamsClosedItRuns) {
