@@ -24,6 +24,7 @@
 #include "platform/standard_streams.h"
 #include "platform/termination.h"
 #include "platform/user_folder.h"
+#include "settings/settings_file.h"
 
 namespace {
 
@@ -70,6 +71,13 @@ void OnQtMessage(QtMsgType type, const QMessageLogContext&, const QString& messa
     ReleaseLock();
     std::_Exit(1);
   }
+}
+
+// A termination during a slow save must not leave the half-made new file beside the old.
+const char* AbandonSave() noexcept {
+  return AbandonSaveInProgress()
+             ? "dualclock: ended during a save of the settings; the new settings were not saved\n"
+             : nullptr;
 }
 
 // Only what a person asked for on standard output; a write that fails is said, not hidden.
@@ -168,6 +176,7 @@ int main(int argc, char** argv) {
   std::atexit(ReleaseLockAtExit);
   std::set_terminate(OnTerminate);
   PrepareShutdownWatchdog(BasePath, 4);
+  SetDeadlineCleanup(AbandonSave);
   qInstallMessageHandler(OnQtMessage);
 
   int status = 0;

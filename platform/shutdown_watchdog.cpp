@@ -23,6 +23,7 @@ char g_lockPath[4096];
 
 constexpr char Message[] =
     "dualclock: the window system did not let the program end in time; ended without it\n";
+std::atomic<DeadlineCleanup> g_cleanup{nullptr};
 // Written before the deadline can pass.
 char g_startMessage[128];
 
@@ -31,6 +32,9 @@ extern "C" void OnDeadline(int) {
   if (state != Armed && state != Starting) return;
   if (g_lockPath[0] != '\0') ::unlink(g_lockPath);
   const char* message = state == Starting ? g_startMessage : Message;
+  if (const DeadlineCleanup cleanup = g_cleanup.load()) {
+    if (const char* instead = cleanup()) message = instead;
+  }
   [[maybe_unused]] const auto written = ::write(STDERR_FILENO, message, std::strlen(message));
   if (g_endBySignal && g_signal.load() != 0) EndBySignal(g_signal.load());
   ::_exit(1);
@@ -82,6 +86,10 @@ void ArmShutdownWatchdog(int terminationSignal) noexcept {
     const unsigned left = ::alarm(0);
     ::alarm(left != 0 && left < g_seconds ? left : g_seconds);
   }
+}
+
+void SetDeadlineCleanup(DeadlineCleanup cleanup) noexcept {
+  g_cleanup.store(cleanup);
 }
 
 void ArmStartDeadline(unsigned seconds) {

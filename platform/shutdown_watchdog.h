@@ -20,6 +20,11 @@ void PrepareShutdownWatchdog(const std::string& lockPath, unsigned seconds,
 // termination signal that asked for the end. Safe in a signal handler.
 void ArmShutdownWatchdog(int terminationSignal = 0) noexcept;
 
+// Called by a deadline, in the signal handler, before it ends the process: removes what
+// must not outlive it and returns the line to say instead of the usual one, or null.
+using DeadlineCleanup = const char* (*)() noexcept;
+void SetDeadlineCleanup(DeadlineCleanup cleanup) noexcept;
+
 // A display that accepts the connection and never answers would hold the start, and the
 // lock, for ever: from this call until DisarmStartDeadline the same deadline ends the
 // process with a line saying so. Only after PrepareShutdownWatchdog; a termination signal

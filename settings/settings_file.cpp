@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -91,6 +92,23 @@ int CreateTemporary(const std::string& target, std::string& name) {
   return -1;
 }
 
+// The temporary file of the save under way, copied where a signal handler can read it.
+char g_saving[PATH_MAX + 32];
+std::atomic<bool> g_savingSet{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "read in a signal handler");
+
+class SaveInProgress {
+ public:
+  explicit SaveInProgress(const std::string& temporary) {
+    if (temporary.size() >= sizeof g_saving) return;
+    std::memcpy(g_saving, temporary.c_str(), temporary.size() + 1);
+    g_savingSet.store(true);
+  }
+  ~SaveInProgress() { g_savingSet.store(false); }
+  SaveInProgress(const SaveInProgress&) = delete;
+  SaveInProgress& operator=(const SaveInProgress&) = delete;
+};
+
 bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
@@ -105,6 +123,12 @@ bool WriteAll(int fd, std::string_view bytes) {
 }
 
 }  // namespace
+
+bool AbandonSaveInProgress() noexcept {
+  if (!g_savingSet.exchange(false)) return false;
+  // Gone already: renamed into place, the save is complete.
+  return ::unlink(g_saving) == 0;
+}
 
 SettingsRecord ReadSettingsFile(const std::string& path) {
   // Non-blocking, or a FIFO at the name would wait for a writer for ever.
@@ -126,6 +150,7 @@ SaveResult WriteSettingsFile(const std::string& path, const SettingsRecord& reco
   std::string temporary;
   const int fd = CreateTemporary(target, temporary);
   if (fd < 0) return {false, Reason(errno)};
+  const SaveInProgress saving(temporary);
   const auto fail = [&](int err) {
     ::close(fd);
     ::unlink(temporary.c_str());

@@ -25,3 +25,8 @@ struct SaveResult {
 // at the path is followed and its target replaced. A record whose texts hold a line break
 // is refused, as it would change the lines that follow.
 SaveResult WriteSettingsFile(const std::string& path, const SettingsRecord& record);
+
+// The process must end at once (a deadline in a signal handler) while a save may be under
+// way: removes that save's temporary file, so that only the old file stays. True when a
+// save was abandoned. Safe in a signal handler.
+bool AbandonSaveInProgress() noexcept;

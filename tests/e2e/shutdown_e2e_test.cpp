@@ -3,9 +3,14 @@
 // within a few seconds and take its lock file along.
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QThread>
+#include <algorithm>
 #include <csignal>
+#include <vector>
 
 #include "tests/support/silent_socket.h"
 #include "tests/support/xharness.h"
@@ -100,5 +105,65 @@ INSTANTIATE_TEST_SUITE_P(X11, HostedEnd,
                                            HostedEndCase{"SilentRoot", Server::Silent, false},
                                            HostedEndCase{"SilentWindowId", Server::Silent, true}),
                          [](const auto& instance) { return std::string(instance.param.name); });
+
+// The program's main process among those running the copy: the one whose parent is not
+// one of them (its lock guardian is its child). 0 when there is none.
+qint64 MainProcess(const QString& executable) {
+  const std::vector<qint64> pids = xharness::ProcessesRunning(executable);
+  for (const qint64 pid : pids) {
+    QFile stat(QString("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) continue;
+    const QList<QByteArray> fields = stat.readAll().split(')').last().trimmed().split(' ');
+    const qint64 parent = fields.size() > 1 ? fields[1].toLongLong() : 0;
+    if (std::find(pids.begin(), pids.end(), parent) == pids.end()) return pid;
+  }
+  return 0;
+}
+
+// A termination while the settings are being written (the disk slow: every fsync held for
+// 8 seconds) leaves the old file as it was, no temporary file beside it, and says so.
+TEST(SlowSave, ATerminationDuringTheSaveLeavesTheOldFileAndNoTemporary) {
+  const QString strace = QStandardPaths::findExecutable("strace");
+  if (strace.isEmpty()) GTEST_SKIP() << "strace is not installed (Debian: strace)";
+  xharness::XServer x;
+  QString error;
+  ASSERT_TRUE(x.Start({800, 600}, &error)) << error.toStdString();
+  xharness::ProgramCopy copy(DUALCLOCK_EXE);
+  ASSERT_TRUE(copy.ok());
+  const QByteArray old = "OLD\r\n2\r\n-3\r\n";
+  ASSERT_TRUE(copy.WriteSettings(old));
+  QProcessEnvironment environment = x.Environment();
+  environment.insert("XDG_RUNTIME_DIR", copy.Dir());  // else the toolkit warns about it
+  xharness::Child traced;
+  ASSERT_TRUE(traced.Start(strace,
+                           {"-f", "-qq", "-o", "/dev/null", "-e", "trace=fsync", "-e",
+                            "inject=fsync:delay_enter=8000000", copy.Executable(), "/c"},
+                           environment, copy.Dir()));
+  ASSERT_FALSE(xharness::FindWindow(x, "Bildschirmschoner-Einstellungen", 20000).isEmpty())
+      << traced.Output().toStdString();
+  const qint64 program = MainProcess(copy.Executable());
+  ASSERT_NE(program, 0);
+  ASSERT_TRUE(xharness::Type(x, "NEW"));
+  ASSERT_TRUE(xharness::Key(x, "Return"));
+  QThread::msleep(1000);
+  ::kill(static_cast<pid_t>(program), SIGTERM);
+
+  ASSERT_TRUE(traced.WaitForExit(20000)) << "still running";
+  const QByteArray said = traced.Output();
+  EXPECT_EQ(traced.ExitCode(), 1) << said.toStdString();
+  EXPECT_TRUE(said.contains("dualclock: ended during a save of the settings"))
+      << said.toStdString();
+  // strace adds lines of its own.
+  EXPECT_EQ(said.count("dualclock:"), 1) << said.toStdString();
+  QFile settings(copy.SettingsFile());
+  ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+  EXPECT_EQ(settings.readAll(), old);
+  const QStringList left =
+      QDir(copy.Dir()).entryList({"dualclock.in1.ini.new*"}, QDir::Files | QDir::Hidden);
+  EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
+  QDeadlineTimer gone(2000);
+  while (QFile::exists(copy.LockFile()) && !gone.hasExpired()) QThread::msleep(20);
+  EXPECT_FALSE(QFile::exists(copy.LockFile()));
+}
 
 }  // namespace
