@@ -48,7 +48,8 @@ bool IsSystemFolder(std::string_view folder, std::string_view installPrefix) {
 
 std::string PlaceBasePath(std::string_view basePath, bool executableFolderWritable,
                           std::string_view userFolder) {
-  if (executableFolderWritable || userFolder.empty()) return std::string(basePath);
+  if (executableFolderWritable) return std::string(basePath);
+  if (userFolder.empty()) return {};
   std::string placed(userFolder);
   if (placed.back() != '/') placed.push_back('/');
   placed.append(basePath.substr(NameStart(basePath)));

@@ -19,8 +19,9 @@ std::string FolderOf(std::string_view path);
 // can write it. `folder` is an absolute path without "." or ".." parts.
 bool IsSystemFolder(std::string_view folder, std::string_view installPrefix);
 
-// Beside the executable when its folder is writable; otherwise (a system-wide install)
-// the same name in the user's own folder, unless there is none.
+// Beside the executable when its folder is writable; otherwise (a system-wide install, a
+// shared folder) the same name in the user's own folder. Empty when there is none: a
+// shared folder is no place to fall back on.
 std::string PlaceBasePath(std::string_view basePath, bool executableFolderWritable,
                           std::string_view userFolder);
 

@@ -29,12 +29,15 @@ Files, named after the executable with its extension replaced by "in1":
   NAME.in1      the lock file, present while an instance runs
   NAME.in1.ini  the settings: caption, LOCAL offset, UTC offset (Windows-1252, CR LF)
 They live beside the executable when its folder is
-writable by you and not by everyone and is not a system folder (/usr, /opt, ...),
+writable by you and not by everyone (nobody else but root, nor a group) and is not a
+system folder (/usr, /opt, ...),
 else in ~/.config/dualclock/
 ($XDG_CONFIG_HOME/dualclock/ when that is set).
 This copy's files:
-  )" + base +
-         "\n  " + base + ".ini\n" + R"(
+  )" +
+         (base.empty() ? std::string("none: there is no home folder for them")
+                       : base + "\n  " + base + ".ini") +
+         "\n" + R"(
 Exit status:
   0  normal end, also when another instance holds the lock
   1  the lock file cannot be created or removed; no display, or the display cannot

@@ -147,12 +147,20 @@ int main(int argc, char** argv) {
   if (request.action == Request::Action::Hosted) {
     PrepareShutdownWatchdog(std::string(), 4, true);
     ArmStartDeadline(ConnectSeconds);
-    const int status = TerminationRequested() ? 0
-                                              : RunHosted(SettingsFileName(BasePath),
-                                                          request.window, toolkitArgc, toolkitArgv);
+    const int status =
+        TerminationRequested()
+            ? 0
+            : RunHosted(BasePath.empty() ? std::string() : SettingsFileName(BasePath),
+                        request.window, toolkitArgc, toolkitArgv);
     DisarmShutdownWatchdog();
     if (status == 0 && TerminationRequested()) EndByTerminationSignal();
     return status;
+  }
+  if (BasePath.empty()) {
+    Report(
+        "no place for the lock and settings files: no home folder, and the program's"
+        " folder is shared or the system's");
+    return 1;
   }
   if (std::string reason; !userFolder.empty() && !MakeFolder(userFolder, &reason)) {
     Report("cannot create folder " + userFolder + ": " + reason);

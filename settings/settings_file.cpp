@@ -64,6 +64,15 @@ std::string Reason(int err) {
   return std::strerror(err);
 }
 
+// A link someone else made is not followed: in a folder others can write, it would point
+// our reads and writes at a file of the user's choosing (the kernel's protected_symlinks
+// rule, which some systems leave off).
+bool ForeignLink(const struct stat& st) {
+  return S_ISLNK(st.st_mode) && st.st_uid != ::geteuid() && st.st_uid != 0;
+}
+
+constexpr char ForeignLinkReason[] = "it is a symbolic link that belongs to another user";
+
 // The file a save replaces: a link's target, so that a link the user made stays a link.
 std::string SaveTarget(const std::string& path) {
   struct stat st {};
@@ -131,8 +140,12 @@ bool AbandonSaveInProgress() noexcept {
 }
 
 SettingsRecord ReadSettingsFile(const std::string& path) {
-  // Non-blocking, or a FIFO at the name would wait for a writer for ever.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || ForeignLink(st)) return {};
+  // Non-blocking, or a FIFO at the name would wait for a writer for ever. What was no link
+  // a moment ago is not followed should it have become one.
+  const int fd = ::open(path.c_str(),
+                        O_RDONLY | O_CLOEXEC | O_NONBLOCK | (S_ISLNK(st.st_mode) ? 0 : O_NOFOLLOW));
   if (fd < 0) return {};
   const std::optional<std::string> head = ReadHead(fd);
   ::close(fd);
@@ -142,6 +155,9 @@ SettingsRecord ReadSettingsFile(const std::string& path) {
 SaveResult WriteSettingsFile(const std::string& path, const SettingsRecord& record) {
   const std::optional<std::string> content = SerializeSettings(record);
   if (!content) return {false, "a setting holds a line break"};
+  if (struct stat st{}; ::lstat(path.c_str(), &st) == 0 && ForeignLink(st)) {
+    return {false, ForeignLinkReason};
+  }
   const std::string target = SaveTarget(path);
   struct stat old {};
   const bool replacing = ::stat(target.c_str(), &old) == 0;

@@ -32,7 +32,7 @@ TEST(PlaceBasePath, MovesToTheUsersFolderOnlyWhenTheExecutablesFolderIsReadOnly)
        "/home/u/.config/dualclock/dualclock.in1"},
       {"/usr/bin/dualclock.in1", false, "/home/u/.config/dualclock/",
        "/home/u/.config/dualclock/dualclock.in1"},
-      {"/usr/bin/dualclock.in1", false, "", "/usr/bin/dualclock.in1"},  // nowhere better
+      {"/usr/bin/dualclock.in1", false, "", ""},  // no home: nowhere
   };
   for (const auto& c : cases) {
     EXPECT_EQ(PlaceBasePath(c.base, c.writable, c.userFolder), c.placed) << c.base;

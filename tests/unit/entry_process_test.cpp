@@ -1,5 +1,6 @@
 // Runs the built program, copied into a fresh folder, as a screen-saver host would.
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -299,6 +300,61 @@ TEST_F(EntryTest, WhenTheUsersFolderCannotBeMadeTheMessageNamesIt) {
   ExpectOneLine(run.stdErr,
                 {"cannot create folder " + InDir("plain") + "/dualclock", std::strerror(ENOTDIR)});
   EXPECT_FALSE(fs::exists(InDir("dualclock.in1")));
+}
+
+// Where someone else can plant links at its files' names, the program keeps no files: a
+// folder a group shares goes to the user's folder; with no home at all (no HOME, no
+// passwd entry) in a folder everyone can write, it says so and keeps none.
+TEST_F(EntryTest, NoFilesWhereOthersCanPlantLinks) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to share the folder and to run as others";
+  const group* users = ::getgrnam("users");
+  ASSERT_NE(users, nullptr);
+  const std::string folder = dir_.path().toStdString();
+  std::ofstream(InDir("victim")) << "one\ntwo\nthree\nfour\nfive\n";
+  fs::create_symlink(InDir("victim"), InDir("dualclock.in1.ini"));
+  ASSERT_EQ(::lchown(InDir("dualclock.in1.ini").c_str(), 65534, users->gr_gid), 0);
+
+  // Shared by a group: the user's own folder holds the files.
+  ASSERT_EQ(::chown(folder.c_str(), 0, users->gr_gid), 0);
+  fs::permissions(folder, fs::perms::owner_all | fs::perms::group_all | fs::perms::set_gid |
+                              fs::perms::others_read | fs::perms::others_exec);
+  QTemporaryDir config;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("XDG_CONFIG_HOME", config.path());
+  const Run help = Start({"--help"}, env);
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_TRUE(help.stdOut.contains(config.path() + "/dualclock/dualclock.in1.ini"))
+      << help.stdOut.toStdString();
+
+  // An account without a home, in a folder everyone can write.
+  fs::permissions(folder, fs::perms::all | fs::perms::sticky_bit);
+  for (const char* argument : {"--help", ""}) {
+    SCOPED_TRACE(argument);
+    QProcess process;
+    QProcessEnvironment homeless = QProcessEnvironment::systemEnvironment();
+    homeless.remove("HOME");
+    homeless.remove("XDG_CONFIG_HOME");
+    process.setProcessEnvironment(homeless);
+    process.setWorkingDirectory(dir_.path());
+    process.setProgram("setpriv");
+    process.setArguments(
+        {"--reuid=54321", "--regid=54321", "--clear-groups", exe_, QString(argument)});
+    process.start();
+    ASSERT_TRUE(process.waitForFinished(20000));
+    const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+    if (*argument != '\0') {
+      EXPECT_EQ(process.exitCode(), 0);
+      EXPECT_TRUE(out.contains("none: there is no home folder")) << out.toStdString();
+      EXPECT_FALSE(out.contains(QString::fromStdString(InDir("dualclock.in1"))));
+    } else {
+      EXPECT_EQ(process.exitCode(), 1);
+      ExpectOneLine(err, {"dualclock: no place for the lock and settings files: no home folder"});
+    }
+  }
+  EXPECT_FALSE(fs::exists(InDir("dualclock.in1")));
+  std::ifstream in(InDir("victim"));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "one\ntwo\nthree\nfour\nfive\n");
 }
 
 // Root can write /usr/bin, yet files there would outlive the package. A private mount
