@@ -64,8 +64,18 @@ void ReleaseLockAtExit() {
   std::_Exit(1);
 }
 
+// What the toolkit notices about the environment that costs this program nothing; said,
+// it would add lines to the one a problem gets.
+bool Noise(QtMsgType type, const QString& message) {
+  if (type == QtDebugMsg || type == QtInfoMsg) return true;
+  return type == QtWarningMsg &&
+         (message.startsWith(QLatin1String("QStandardPaths: ")) ||
+          message == QLatin1String("This plugin does not support grabbing the keyboard"));
+}
+
 // Qt ends the process on a fatal error; the lock file goes first.
 void OnQtMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (Noise(type, message)) return;
   Report(message.toStdString());
   if (type == QtFatalMsg) {
     ReleaseLock();
@@ -127,6 +137,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   InstallTerminationHandlers();
+  qInstallMessageHandler(OnQtMessage);
   const std::string executable = ExecutablePath(programName);
   // An installed copy keeps its files with the user even when root could write beside it:
   // the package manager would leave them behind.
@@ -185,7 +196,6 @@ int main(int argc, char** argv) {
   std::set_terminate(OnTerminate);
   PrepareShutdownWatchdog(BasePath, 4);
   SetDeadlineCleanup(AbandonSave);
-  qInstallMessageHandler(OnQtMessage);
 
   int status = 0;
   const bool window =

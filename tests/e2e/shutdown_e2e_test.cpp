@@ -166,4 +166,48 @@ TEST(SlowSave, ATerminationDuringTheSaveLeavesTheOldFileAndNoTemporary) {
   EXPECT_FALSE(QFile::exists(copy.LockFile()));
 }
 
+// One plain line per problem, whatever the toolkit would add: a screen the server does
+// not have, and a server that dies under the saver or the dialog, with no XDG_RUNTIME_DIR
+// for the toolkit to warn about.
+TEST(Messages, OnePlainLinePerProblem) {
+  const struct {
+    const char* mode;
+    bool missingScreen;  // else the server is killed once the window is up
+    const char* said;    // the line, or its start
+  } cases[] = {
+      {"/S", true, "dualclock: cannot connect to display "},
+      {"/c", true, "dualclock: cannot connect to display "},
+      {"/S", false, "dualclock: the connection to the X server was lost"},
+      {"/c", false, "dualclock: The X11 connection broke"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.mode) + (c.missingScreen ? " screen 7" : " server killed"));
+    xharness::XServer x;
+    QString error;
+    ASSERT_TRUE(x.Start({800, 600}, &error)) << error.toStdString();
+    xharness::ProgramCopy copy(DUALCLOCK_EXE);
+    ASSERT_TRUE(copy.ok());
+    QProcessEnvironment environment = x.Environment();
+    environment.remove("XDG_RUNTIME_DIR");
+    if (c.missingScreen) environment.insert("DISPLAY", x.Display() + ".7");
+    xharness::Child program;
+    ASSERT_TRUE(program.Start(copy.Executable(), {c.mode}, environment, copy.Dir()));
+    if (!c.missingScreen) {
+      const char* window = c.mode[1] == 'S' ? "Hauptwin" : "Bildschirmschoner-Einstellungen";
+      ASSERT_FALSE(xharness::FindWindow(x, window, 15000).isEmpty());
+      ::kill(static_cast<pid_t>(x.Pid()), SIGKILL);
+    }
+    ASSERT_TRUE(program.WaitForExit(10000)) << "still running";
+    EXPECT_FALSE(program.Crashed());
+    EXPECT_EQ(program.ExitCode(), 1);
+    const QByteArray said = program.Output().trimmed();
+    EXPECT_EQ(said.count('\n'), 0) << said.toStdString();
+    EXPECT_TRUE(said.startsWith(c.said)) << said.toStdString();
+    EXPECT_FALSE(said.contains("einstall")) << said.toStdString();
+    QDeadlineTimer gone(2000);
+    while (QFile::exists(copy.LockFile()) && !gone.hasExpired()) QThread::msleep(20);
+    EXPECT_FALSE(QFile::exists(copy.LockFile()));
+  }
+}
+
 }  // namespace
