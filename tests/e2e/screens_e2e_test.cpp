@@ -287,10 +287,11 @@ TEST_P(HostMode, DrawsIntoTheHostsWindowAndEndsOnlyBySignal) {
   QThread::msleep(500);
   ASSERT_TRUE(saver.Running()) << "ended by input";
 
+  // Ended by that signal, as the host's own display modes end.
   saver.Signal(c.endingSignal);
   ASSERT_TRUE(saver.WaitForExit(5000)) << "still running after the signal";
-  EXPECT_FALSE(saver.Crashed());
-  EXPECT_EQ(saver.ExitCode(), 0) << saver.Output().toStdString();
+  EXPECT_TRUE(saver.Crashed()) << saver.Output().toStdString();
+  EXPECT_EQ(saver.ExitCode(), c.endingSignal);
 }
 
 INSTANTIATE_TEST_SUITE_P(
