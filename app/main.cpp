@@ -130,8 +130,9 @@ int main(int argc, char** argv) {
   char* toolkitArgv[] = {programName != nullptr ? programName : fallbackName, nullptr};
   int toolkitArgc = 1;
 
-  if (request.action == Request::Action::Version)
+  if (request.action == Request::Action::Version) {
     return Answer("dualclock " DUALCLOCK_VERSION "\n");
+  }
   if (request.action == Request::Action::BadWindowId) {
     Report("--window-id needs a window id, decimal or 0x hex");
     return 1;
@@ -152,9 +153,8 @@ int main(int argc, char** argv) {
   }
 
   // A host starts one instance per monitor at once and takes any early exit for a crash:
-  // hosted, no lock is taken.
-  // It ends on the host's signal by that signal, as the host's own display modes do, also
-  // when the server stops answering and the deadline has to end it.
+  // hosted, no lock is taken. It ends on the host's signal by that signal, as the host's
+  // own display modes do, also when the server stops answering and the deadline ends it.
   if (request.action == Request::Action::Hosted) {
     PrepareShutdownWatchdog(std::string(), 4, true);
     ArmStartDeadline(ConnectSeconds);
