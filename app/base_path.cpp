@@ -27,9 +27,29 @@ std::string FolderOf(std::string_view path) {
   return std::string(path.substr(0, nameStart - 1));
 }
 
+namespace {
+
+// `folder` is `top` or inside it; `top` without a trailing slash, never "/".
+bool Within(std::string_view folder, std::string_view top) {
+  while (top.size() > 1 && top.back() == '/') top.remove_suffix(1);
+  if (top.size() <= 1 || folder.substr(0, top.size()) != top) return false;
+  return folder.size() == top.size() || folder[top.size()] == '/';
+}
+
+}  // namespace
+
+bool IsSystemFolder(std::string_view folder, std::string_view installPrefix) {
+  for (const std::string_view top :
+       {"/usr", "/bin", "/sbin", "/lib", "/lib32", "/lib64", "/libx32", "/opt", "/snap", "/nix"}) {
+    if (Within(folder, top)) return true;
+  }
+  return Within(folder, installPrefix);
+}
+
 std::string PlaceBasePath(std::string_view basePath, bool executableFolderWritable,
                           std::string_view userFolder) {
-  if (executableFolderWritable || userFolder.empty()) return std::string(basePath);
+  if (executableFolderWritable) return std::string(basePath);
+  if (userFolder.empty()) return {};
   std::string placed(userFolder);
   if (placed.back() != '/') placed.push_back('/');
   placed.append(basePath.substr(NameStart(basePath)));

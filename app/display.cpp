@@ -16,8 +16,12 @@ bool Given(const char* value) {
 }
 
 bool CanConnectX(const char* display) {
-  xcb_connection_t* connection = xcb_connect(display, nullptr);
-  const bool ok = xcb_connection_has_error(connection) == 0;
+  int screen = 0;
+  xcb_connection_t* connection = xcb_connect(display, &screen);
+  // A screen the server does not have (":0.7") fails later in the toolkit, with advice to
+  // reinstall.
+  const bool ok = xcb_connection_has_error(connection) == 0 && screen >= 0 &&
+                  screen < xcb_setup_roots_length(xcb_get_setup(connection));
   xcb_disconnect(connection);
   return ok;
 }

@@ -3,7 +3,7 @@
 std::string HelpText(std::string_view programName, std::string_view basePath) {
   const std::string name(programName);
   const std::string base(basePath);
-  return "Usage: " + name + " /S | /C[...] | --root | --window-id ID | --help\n" +
+  return "Usage: " + name + " /S | /C[...] | --root | --window-id ID | --help | --version\n" +
          R"(
 A full-screen screen saver: one picture with two analog clocks, LOCAL and UTC, each
 the computer's clock shifted by a whole number of hours, under a caption.
@@ -17,20 +17,27 @@ Switches (/S and /C in either letter case):
   --window-id ID, -window-id ID
                       X11: draw into window ID (decimal or 0x hex)
                       In these two host modes the saver takes no lock file, ignores
-                      input and runs until SIGTERM, SIGINT or SIGHUP (status 0).
+                      input and runs until SIGTERM, SIGINT or SIGHUP, which end it
+                      as they end the host's own display modes.
   -h, --help          print this help
+  --version           print the version
   anything else, or none: show nothing and exit
-SIGTERM, SIGINT and SIGHUP close the saver and the dialog as Escape would.
+SIGTERM, SIGINT and SIGHUP close the full-screen saver and the dialog as Escape
+would (status 0).
 
 Files, named after the executable with its extension replaced by "in1":
   NAME.in1      the lock file, present while an instance runs
   NAME.in1.ini  the settings: caption, LOCAL offset, UTC offset (Windows-1252, CR LF)
 They live beside the executable when its folder is
-writable by you and not by everyone, else in ~/.config/dualclock/
+writable by you and not by everyone (nobody else but root, nor a group) and is not a
+system folder (/usr, /opt, ...),
+else in ~/.config/dualclock/
 ($XDG_CONFIG_HOME/dualclock/ when that is set).
 This copy's files:
-  )" + base +
-         "\n  " + base + ".ini\n" + R"(
+  )" +
+         (base.empty() ? std::string("none: there is no home folder for them")
+                       : base + "\n  " + base + ".ini") +
+         "\n" + R"(
 Exit status:
   0  normal end, also when another instance holds the lock
   1  the lock file cannot be created or removed; no display, or the display cannot

@@ -1,8 +1,10 @@
 #include <QApplication>
 #include <QWidget>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
@@ -17,12 +19,17 @@
 #include "dialog/screenconfig.h"
 #include "platform/executable_path.h"
 #include "platform/lock_file.h"
+#include "platform/lock_guardian.h"
 #include "platform/shutdown_watchdog.h"
 #include "platform/standard_streams.h"
 #include "platform/termination.h"
 #include "platform/user_folder.h"
+#include "settings/settings_file.h"
 
 namespace {
+
+// How long connecting to the display may take before the start counts as failed.
+constexpr unsigned ConnectSeconds = 5;
 
 // The lock held for this run, so that every way out can still remove it.
 LockFile* g_lock = nullptr;
@@ -57,8 +64,18 @@ void ReleaseLockAtExit() {
   std::_Exit(1);
 }
 
+// What the toolkit notices about the environment that costs this program nothing; said,
+// it would add lines to the one a problem gets.
+bool Noise(QtMsgType type, const QString& message) {
+  if (type == QtDebugMsg || type == QtInfoMsg) return true;
+  return type == QtWarningMsg &&
+         (message.startsWith(QLatin1String("QStandardPaths: ")) ||
+          message == QLatin1String("This plugin does not support grabbing the keyboard"));
+}
+
 // Qt ends the process on a fatal error; the lock file goes first.
 void OnQtMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (Noise(type, message)) return;
   Report(message.toStdString());
   if (type == QtFatalMsg) {
     ReleaseLock();
@@ -66,14 +83,27 @@ void OnQtMessage(QtMsgType type, const QMessageLogContext&, const QString& messa
   }
 }
 
-void PrintHelp(const std::string& executable) {
-  const std::string text = HelpText(executable.substr(executable.rfind('/') + 1), BasePath);
-  std::fputs(text.c_str(), stdout);
+// A termination during a slow save must not leave the half-made new file beside the old.
+const char* AbandonSave() noexcept {
+  return AbandonSaveInProgress()
+             ? "dualclock: ended during a save of the settings; the new settings were not saved\n"
+             : nullptr;
 }
 
-int RunWindow(Mode mode, const std::string& settingsFile, int& argc, char** argv) {
-  if (mode == Mode::ShowSaver) return RunSaver(settingsFile, argc, argv);
+// Only what a person asked for on standard output; a write that fails is said, not hidden.
+int Answer(const std::string& text) {
+  errno = 0;
+  if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+    Report(std::string("cannot write to standard output: ") + std::strerror(errno));
+    return 1;
+  }
+  return 0;
+}
+
+int RunWindow(Request::Action action, const std::string& settingsFile, int& argc, char** argv) {
+  if (action == Request::Action::Saver) return RunSaver(settingsFile, argc, argv);
   QApplication app(argc, argv);
+  DisarmStartDeadline();
   app.setApplicationDisplayName(QString());
   auto window = std::make_unique<Tscreenconfig>(settingsFile);
   TerminationNotifier termination(&app);
@@ -81,42 +111,76 @@ int RunWindow(Mode mode, const std::string& settingsFile, int& argc, char** argv
                    [&window] { window->close(); });
   ArmShutdownWatchdogOnClose(window.get());
   window->show();
-  return app.exec();
+  const int status = app.exec();
+  ArmShutdownWatchdog();  // the toolkit's own shutdown follows, and may stall
+  return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   OpenClosedStandardStreams();
-  InstallTerminationHandlers();
-  const std::string executable = ExecutablePath(argc > 0 ? argv[0] : nullptr);
-  const bool besideExecutable = FolderIsWritableAndNotShared(FolderOf(executable));
-  const std::string userFolder = besideExecutable ? std::string() : UserConfigFolder();
-  BasePath = PlaceBasePath(MakeBasePath(executable), besideExecutable, userFolder);
+  const Request request =
+      ReadCommandLine(std::vector<std::string_view>(argv + std::min(argc, 1), argv + argc),
+                      std::getenv("XSCREENSAVER_WINDOW"));
+  // The toolkit sees no argument: the command line has been read, and a host's switches
+  // are not the toolkit's.
+  char* programName = argc > 0 ? argv[0] : nullptr;
+  char fallbackName[] = "dualclock";
+  char* toolkitArgv[] = {programName != nullptr ? programName : fallbackName, nullptr};
+  int toolkitArgc = 1;
 
-  // A host starts one instance per monitor at once and takes any early exit for a crash:
-  // hosted, no lock is taken.
-  const HostRequest host =
-      SelectHost(std::vector<std::string_view>(argv + std::min(argc, 1), argv + argc),
-                 std::getenv("XSCREENSAVER_WINDOW"));
-  if (host.kind == HostRequest::Kind::BadWindowId) {
+  if (request.action == Request::Action::Version) {
+    return Answer("dualclock " DUALCLOCK_VERSION "\n");
+  }
+  if (request.action == Request::Action::BadWindowId) {
     Report("--window-id needs a window id, decimal or 0x hex");
     return 1;
   }
-  if (host.kind == HostRequest::Kind::Hosted) {
-    if (TerminationRequested()) return 0;
-    return RunHosted(SettingsFileName(BasePath), host.window, argc, argv);
+  InstallTerminationHandlers();
+  qInstallMessageHandler(OnQtMessage);
+  const std::string executable = ExecutablePath(programName);
+  // An installed copy keeps its files with the user even when root could write beside it:
+  // the package manager would leave them behind.
+  const std::string folder = FolderOf(executable);
+  const bool besideExecutable =
+      !IsSystemFolder(folder, DUALCLOCK_INSTALL_PREFIX) && FolderIsWritableAndNotShared(folder);
+  const std::string userFolder = besideExecutable ? std::string() : UserConfigFolder();
+  BasePath = PlaceBasePath(MakeBasePath(executable), besideExecutable, userFolder);
+  // Asking for help touches no file and no folder.
+  if (request.action == Request::Action::Help) {
+    return Answer(HelpText(executable.substr(executable.rfind('/') + 1), BasePath));
+  }
+
+  // A host starts one instance per monitor at once and takes any early exit for a crash:
+  // hosted, no lock is taken. It ends on the host's signal by that signal, as the host's
+  // own display modes do, also when the server stops answering and the deadline ends it.
+  if (request.action == Request::Action::Hosted) {
+    PrepareShutdownWatchdog(std::string(), 4, true);
+    ArmStartDeadline(ConnectSeconds);
+    const int status =
+        TerminationRequested()
+            ? 0
+            : RunHosted(BasePath.empty() ? std::string() : SettingsFileName(BasePath),
+                        request.window, toolkitArgc, toolkitArgv);
+    DisarmShutdownWatchdog();
+    if (status == 0 && TerminationRequested()) EndByTerminationSignal();
+    return status;
+  }
+  if (BasePath.empty()) {
+    Report(
+        "no place for the lock and settings files: no home folder, and the program's"
+        " folder is shared or the system's");
+    return 1;
   }
   if (std::string reason; !userFolder.empty() && !MakeFolder(userFolder, &reason)) {
     Report("cannot create folder " + userFolder + ": " + reason);
     return 1;
   }
 
-  const Mode mode = SelectMode(argc > 1 ? argv[1] : "");
   LockFile lock;
   switch (lock.Acquire(BasePath)) {
     case LockFile::Result::HeldByOther:
-      if (mode == Mode::Help) PrintHelp(executable);  // a user asking wants an answer
       return 0;
     case LockFile::Result::Error:
       Report("cannot create lock file " + BasePath + ": " + lock.ErrorText());
@@ -125,27 +189,34 @@ int main(int argc, char** argv) {
       break;
   }
   g_lock = &lock;
+  // Before the toolkit starts any thread.
+  LockGuardian guardian;
+  guardian.Start(BasePath);
   std::atexit(ReleaseLockAtExit);
   std::set_terminate(OnTerminate);
   PrepareShutdownWatchdog(BasePath, 4);
-  qInstallMessageHandler(OnQtMessage);
+  SetDeadlineCleanup(AbandonSave);
 
   int status = 0;
-  if (mode == Mode::Help) {
-    PrintHelp(executable);
-  } else if (mode != Mode::None && !TerminationRequested()) {
+  const bool window =
+      request.action == Request::Action::Saver || request.action == Request::Action::Settings;
+  if (window && !TerminationRequested()) {
+    ArmStartDeadline(ConnectSeconds);
     if (const std::string problem = DisplayProblem(); !problem.empty()) {
+      DisarmStartDeadline();
       Report(problem);
       status = 1;
     } else {
-      status = RunWindow(mode, SettingsFileName(BasePath), argc, argv);
+      status = RunWindow(request.action, SettingsFileName(BasePath), toolkitArgc, toolkitArgv);
     }
   }
   DisarmShutdownWatchdog();
 
   qInstallMessageHandler(nullptr);
   g_lock = nullptr;
-  if (!lock.Release()) {
+  const bool released = lock.Release();
+  guardian.Dismiss();
+  if (!released) {
     Report("cannot remove lock file " + BasePath + ": " + lock.ErrorText());
     return 1;
   }

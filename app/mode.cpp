@@ -20,6 +20,7 @@ Mode SelectMode(std::string_view argument1) {
   if (EqualsUpper(argument1.substr(0, 2), "/C")) return Mode::ShowSettings;
   if (EqualsUpper(argument1, "/S")) return Mode::ShowSaver;
   if (argument1 == "--help" || argument1 == "-h") return Mode::Help;
+  if (argument1 == "--version") return Mode::Version;
   return Mode::None;
 }
 
@@ -78,6 +79,32 @@ HostRequest SelectHost(const std::vector<std::string_view>& arguments,
     request.window = ParseWindowId(environmentWindow).value_or(0);
   }
   return request;
+}
+
+Request ReadCommandLine(const std::vector<std::string_view>& arguments,
+                        const char* environmentWindow) {
+  const HostRequest host = SelectHost(arguments, environmentWindow);
+  switch (host.kind) {
+    case HostRequest::Kind::Hosted:
+      return {Request::Action::Hosted, host.window};
+    case HostRequest::Kind::BadWindowId:
+      return {Request::Action::BadWindowId, 0};
+    case HostRequest::Kind::NotHosted:
+      break;
+  }
+  switch (SelectMode(arguments.empty() ? std::string_view() : arguments[0])) {
+    case Mode::ShowSaver:
+      return {Request::Action::Saver, 0};
+    case Mode::ShowSettings:
+      return {Request::Action::Settings, 0};
+    case Mode::Help:
+      return {Request::Action::Help, 0};
+    case Mode::Version:
+      return {Request::Action::Version, 0};
+    case Mode::None:
+      break;
+  }
+  return {};
 }
 
 DisplayKind SelectDisplay(const char* waylandDisplay, const char* qtPlatform) {

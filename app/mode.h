@@ -5,10 +5,10 @@
 #include <string_view>
 #include <vector>
 
-enum class Mode { None, ShowSaver, ShowSettings, Help };
+enum class Mode { None, ShowSaver, ShowSettings, Help, Version };
 
 // "/S" in either case runs the saver; anything starting "/C" in either case configures;
-// "--help" and "-h" print the help.
+// "--help" and "-h" print the help, "--version" the version.
 Mode SelectMode(std::string_view argument1);
 
 // A screen-saver host that draws its display modes into a window of its own
@@ -22,6 +22,17 @@ struct HostRequest {
 // XSCREENSAVER_WINDOW (`environmentWindow`, null when unset), which wins over the root.
 HostRequest SelectHost(const std::vector<std::string_view>& arguments,
                        const char* environmentWindow);
+
+// Everything the command line asks for, read once before any file is touched.
+struct Request {
+  enum class Action { Nothing, Saver, Settings, Hosted, Help, Version, BadWindowId };
+  Action action = Action::Nothing;
+  std::uint32_t window = 0;  // Hosted: the host's window, 0 for the root window
+};
+
+// `arguments` without the program name; `environmentWindow` is XSCREENSAVER_WINDOW.
+Request ReadCommandLine(const std::vector<std::string_view>& arguments,
+                        const char* environmentWindow);
 
 // A window id as hosts write it: decimal or 0x hexadecimal, never 0.
 std::optional<std::uint32_t> ParseWindowId(std::string_view text);

@@ -39,6 +39,7 @@ int RunSaver(const std::string& settingsFile, int& argc, char** argv) {
     X11Presentation::Failure failure = X11Presentation::Failure::NoServer;
     if (std::unique_ptr<X11Presentation> screen =
             X11Presentation::Connect(std::nullopt, &error, &failure)) {
+      DisarmStartDeadline();
       return RunOnX11(*screen, settingsFile, argc, argv);
     }
     // Qt would only paint such a screen black.
@@ -49,6 +50,7 @@ int RunSaver(const std::string& settingsFile, int& argc, char** argv) {
     // Qt tries on its own, and says why when it cannot either.
   }
   QApplication app(argc, argv);
+  DisarmStartDeadline();
   app.setApplicationDisplayName(QString());
   QtPresentation screen;
   THauptwin window(screen, ReadSettingsFile(settingsFile));
@@ -57,7 +59,9 @@ int RunSaver(const std::string& settingsFile, int& argc, char** argv) {
                    [&screen] { screen.Close(); });
   ArmShutdownWatchdogOnClose(&screen);
   screen.Show();
-  return app.exec();
+  const int status = app.exec();
+  ArmShutdownWatchdog();  // the toolkit's own shutdown follows, and may stall
+  return status;
 }
 
 int RunHosted(const std::string& settingsFile, std::uint32_t window, int& argc, char** argv) {
@@ -68,5 +72,6 @@ int RunHosted(const std::string& settingsFile, std::uint32_t window, int& argc, 
     std::fprintf(stderr, "dualclock: %s\n", error.c_str());
     return 1;
   }
+  DisarmStartDeadline();
   return RunOnX11(*screen, settingsFile, argc, argv);
 }

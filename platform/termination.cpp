@@ -11,12 +11,14 @@
 namespace {
 
 volatile std::sig_atomic_t g_requested = 0;
+volatile std::sig_atomic_t g_signal = 0;
 int g_pipe[2] = {-1, -1};
 
-extern "C" void OnTerminationSignal(int) {
+extern "C" void OnTerminationSignal(int number) {
   g_requested = 1;
+  if (g_signal == 0) g_signal = number;
   // The event loop may never get to read the pipe when the display hangs.
-  ArmShutdownWatchdog();
+  ArmShutdownWatchdog(number);
   if (g_pipe[1] >= 0) {
     const char byte = 1;
     [[maybe_unused]] const auto written = ::write(g_pipe[1], &byte, 1);
@@ -36,6 +38,14 @@ void InstallTerminationHandlers() {
 
 bool TerminationRequested() {
   return g_requested != 0;
+}
+
+int TerminationSignal() {
+  return g_signal;
+}
+
+void EndByTerminationSignal() {
+  EndBySignal(g_signal);
 }
 
 int TerminationFd() {

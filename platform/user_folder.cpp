@@ -1,5 +1,6 @@
 #include "platform/user_folder.h"
 
+#include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,9 +9,26 @@
 #include <filesystem>
 #include <system_error>
 
+namespace {
+
+// A group of the user's alone: the user's own primary group, named as the user, with no
+// other member listed.
+bool PrivateGroup(gid_t group) {
+  const passwd* user = ::getpwuid(::geteuid());
+  if (user == nullptr || user->pw_gid != group) return false;
+  const std::string name = user->pw_name;
+  const ::group* entry = ::getgrgid(group);
+  return entry != nullptr && name == entry->gr_name &&
+         (entry->gr_mem == nullptr || entry->gr_mem[0] == nullptr);
+}
+
+}  // namespace
+
 bool FolderIsWritableAndNotShared(const std::string& folder) {
   struct stat st {};
   if (::stat(folder.c_str(), &st) != 0 || (st.st_mode & S_IWOTH) != 0) return false;
+  if (st.st_uid != ::geteuid() && st.st_uid != 0) return false;
+  if ((st.st_mode & S_IWGRP) != 0 && !PrivateGroup(st.st_gid)) return false;
   return ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 

@@ -2,9 +2,10 @@
 
 #include <string>
 
-// True when this process can create files in folder and not everyone else can: a
-// world-writable folder such as /tmp is shared with strangers, who could put links or
-// FIFOs at our files' names.
+// True when this process can create files in folder and nobody else but root can: a
+// folder others can write (/tmp, or a group's shared folder) lets them put links or FIFOs
+// at our files' names. It belongs to the user or root; a group that may write it is the
+// user's own private group.
 bool FolderIsWritableAndNotShared(const std::string& folder);
 
 // The user's own configuration folder for this program: $XDG_CONFIG_HOME/dualclock when

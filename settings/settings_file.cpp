@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -64,6 +65,15 @@ std::string Reason(int err) {
   return std::strerror(err);
 }
 
+// A link someone else made is not followed: in a folder others can write, it would point
+// our reads and writes at a file of the user's choosing (the kernel's protected_symlinks
+// rule, which some systems leave off).
+bool ForeignLink(const struct stat& st) {
+  return S_ISLNK(st.st_mode) && st.st_uid != ::geteuid() && st.st_uid != 0;
+}
+
+constexpr char ForeignLinkReason[] = "it is a symbolic link that belongs to another user";
+
 // The file a save replaces: a link's target, so that a link the user made stays a link.
 std::string SaveTarget(const std::string& path) {
   struct stat st {};
@@ -92,6 +102,23 @@ int CreateTemporary(const std::string& target, std::string& name) {
   return -1;
 }
 
+// The temporary file of the save under way, copied where a signal handler can read it.
+char g_saving[PATH_MAX + 32];
+std::atomic<bool> g_savingSet{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "read in a signal handler");
+
+class SaveInProgress {
+ public:
+  explicit SaveInProgress(const std::string& temporary) {
+    if (temporary.size() >= sizeof g_saving) return;
+    std::memcpy(g_saving, temporary.c_str(), temporary.size() + 1);
+    g_savingSet.store(true);
+  }
+  ~SaveInProgress() { g_savingSet.store(false); }
+  SaveInProgress(const SaveInProgress&) = delete;
+  SaveInProgress& operator=(const SaveInProgress&) = delete;
+};
+
 bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
@@ -107,9 +134,19 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
+bool AbandonSaveInProgress() noexcept {
+  if (!g_savingSet.exchange(false)) return false;
+  // Gone already: renamed into place, the save is complete.
+  return ::unlink(g_saving) == 0;
+}
+
 SettingsRecord ReadSettingsFile(const std::string& path) {
-  // Non-blocking, or a FIFO at the name would wait for a writer for ever.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || ForeignLink(st)) return {};
+  // Non-blocking, or a FIFO at the name would wait for a writer for ever. What was no link
+  // a moment ago is not followed should it have become one.
+  const int fd = ::open(path.c_str(),
+                        O_RDONLY | O_CLOEXEC | O_NONBLOCK | (S_ISLNK(st.st_mode) ? 0 : O_NOFOLLOW));
   if (fd < 0) return {};
   std::optional<std::string> head = ReadHead(fd);
   ::close(fd);
@@ -118,6 +155,9 @@ SettingsRecord ReadSettingsFile(const std::string& path) {
 
 SaveResult WriteSettingsFile(const std::string& path, const SettingsRecord& record) {
   if (HoldsLineBreak(record)) return {false, "a setting holds a line break"};
+  if (struct stat st{}; ::lstat(path.c_str(), &st) == 0 && ForeignLink(st)) {
+    return {false, ForeignLinkReason};
+  }
   const std::string target = SaveTarget(path);
   struct stat old {};
   const bool replacing = ::stat(target.c_str(), &old) == 0;
@@ -126,6 +166,7 @@ SaveResult WriteSettingsFile(const std::string& path, const SettingsRecord& reco
   std::string temporary;
   const int fd = CreateTemporary(target, temporary);
   if (fd < 0) return {false, Reason(errno)};
+  const SaveInProgress saving(temporary);
   const auto fail = [&](int err) {
     ::close(fd);
     ::unlink(temporary.c_str());

@@ -22,6 +22,12 @@ struct SaveResult {
 };
 
 // Replaces the file in one step: on failure the old file stays as it was. A symbolic link
-// at the path is followed and its target replaced. A record whose texts hold a line break
-// is refused, as it would change the lines that follow.
+// at the path is followed and its target replaced when the link belongs to the user or
+// root; another user's link is refused, as it is not read either. A record whose texts hold a line
+// break is refused, as it would change the lines that follow.
 SaveResult WriteSettingsFile(const std::string& path, const SettingsRecord& record);
+
+// The process must end at once (a deadline in a signal handler) while a save may be under
+// way: removes that save's temporary file, so that only the old file stays. True when a
+// save was abandoned. Safe in a signal handler.
+bool AbandonSaveInProgress() noexcept;

@@ -25,7 +25,7 @@ test_packages=(
   googletest libgtest-dev libbenchmark-dev clang-format clang libclang-rt-dev dpkg-dev
   xvfb xauth xdotool faketime x11-apps x11-utils imagemagick util-linux
   weston xautolock x11-xserver-utils lintian openbox tint2 xscreensaver libxcb-xfixes0-dev
-  tzdata g++-mingw-w64-x86-64-posix wine wine64 x11-xkb-utils
+  tzdata g++-mingw-w64-x86-64-posix wine wine64 x11-xkb-utils strace
 )
 source tools/packages.sh
 if [ "$mode" = run ]; then

@@ -177,7 +177,7 @@ TEST_P(HostMode, DrawsIntoTheHostsWindowAndEndsOnlyBySignal) {
   ASSERT_TRUE(saver_.Running()) << "ended by input";
 
   saver_.Signal(c.endingSignal);
-  ExpectEndedCleanly();
+  ExpectEndedBySignal(c.endingSignal);
 }
 
 INSTANTIATE_TEST_SUITE_P(

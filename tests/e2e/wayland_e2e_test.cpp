@@ -3,6 +3,7 @@
 // and screenshots reach it.
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QImage>
 #include <QThread>
@@ -215,6 +216,33 @@ TEST_F(WaylandE2E, ACompositorThatStopsAnsweringDoesNotHoldTheSaver) {
   program_.Signal(SIGTERM);
   ExpectEnded();
   weston_.Signal(SIGCONT);
+}
+
+// A compositor that dies takes the toolkit down with _exit(1), past every handler of the
+// program's own: the lock file must go all the same, for the saver and the dialog.
+TEST_F(WaylandE2E, ACompositorThatDiesLeavesNoLockFile) {
+  ASSERT_NO_FATAL_FAILURE(StartCompositor({800, 600}));
+  for (const char* mode : {"/S", "/c"}) {
+    SCOPED_TRACE(mode);
+    if (mode[1] == 'c') {
+      QString error;
+      ASSERT_TRUE(weston_.Start(x_, &error)) << error.toStdString();
+      ASSERT_NO_FATAL_FAILURE(StartProgram(mode));
+    } else {
+      ASSERT_NO_FATAL_FAILURE(StartSaver());
+    }
+    QDeadlineTimer locked(10000);
+    while (!QFile::exists(copy_.LockFile()) && !locked.hasExpired()) QThread::msleep(50);
+    QThread::msleep(1000);  // connected, the window up
+    ASSERT_TRUE(program_.Running()) << program_.Output().toStdString();
+    weston_.Signal(SIGKILL);
+    ASSERT_TRUE(program_.WaitForExit(ExitWithinMs)) << "still running";
+    EXPECT_EQ(program_.ExitCode(), 1) << program_.Output().toStdString();
+    QDeadlineTimer gone(2000);
+    while (QFile::exists(copy_.LockFile()) && !gone.hasExpired()) QThread::msleep(20);
+    EXPECT_FALSE(QFile::exists(copy_.LockFile()));
+    weston_.Stop();
+  }
 }
 
 // The dialog opens on the desktop, takes typed text, and Enter saves and closes it.

@@ -2,6 +2,7 @@
 // a window on another of the server's screens.
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
+#include <csignal>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -122,7 +123,9 @@ TEST_F(X11Messages, AWindowOnTheServersSecondScreenIsDrawnIn) {
   EXPECT_GT(lit, 1000) << "no picture in the window; it said: " << saver.Output().toStdString();
   ASSERT_TRUE(saver.Running()) << saver.Output().toStdString();
   saver.Stop();
-  EXPECT_EQ(saver.ExitCode(), 0);
+  // Ended by the signal, as a host's own display modes end.
+  EXPECT_TRUE(saver.Crashed());
+  EXPECT_EQ(saver.ExitCode(), SIGTERM);
   EXPECT_EQ(saver.Output(), "");
 }
 

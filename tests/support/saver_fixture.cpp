@@ -41,4 +41,11 @@ void SaverFixture::ExpectEndedCleanly(int withinMs) {
   EXPECT_FALSE(QFile::exists(copy_.LockFile()));
 }
 
+void SaverFixture::ExpectEndedBySignal(int signal, int withinMs) {
+  ASSERT_TRUE(saver_.WaitForExit(withinMs)) << "still running after the signal";
+  EXPECT_TRUE(saver_.Crashed()) << saver_.Output().toStdString();
+  EXPECT_EQ(saver_.ExitCode(), signal);
+  EXPECT_FALSE(QFile::exists(copy_.LockFile()));
+}
+
 }  // namespace xharness

@@ -50,6 +50,9 @@ class SaverFixture : public ::testing::Test {
   // The saver ended within the time, with status 0, not by a signal, and took its lock
   // file along.
   void ExpectEndedCleanly(int withinMs = 5000);
+  // A hosted saver ends by the signal it was sent, as the host's own display modes end,
+  // and had no lock file to leave.
+  void ExpectEndedBySignal(int signal, int withinMs = 5000);
 
   XServer x_;
   ProgramCopy copy_;

@@ -32,10 +32,38 @@ TEST(PlaceBasePath, MovesToTheUsersFolderOnlyWhenTheExecutablesFolderIsReadOnly)
        "/home/u/.config/dualclock/dualclock.in1"},
       {"/usr/bin/dualclock.in1", false, "/home/u/.config/dualclock/",
        "/home/u/.config/dualclock/dualclock.in1"},
-      {"/usr/bin/dualclock.in1", false, "", "/usr/bin/dualclock.in1"},  // nowhere better
+      {"/usr/bin/dualclock.in1", false, "", ""},  // no home: nowhere
   };
   for (const auto& c : cases) {
     EXPECT_EQ(PlaceBasePath(c.base, c.writable, c.userFolder), c.placed) << c.base;
+  }
+}
+
+TEST(IsSystemFolder, ThePackageManagersFoldersAndTheInstallPrefix) {
+  const struct {
+    const char* folder;
+    const char* prefix;
+    bool system;
+  } cases[] = {
+      {"/usr/bin", "/usr/local", true},
+      {"/usr/libexec/xscreensaver", "/usr/local", true},
+      {"/usr/local/bin", "/usr/local", true},
+      {"/bin", "/usr/local", true},
+      {"/sbin", "/usr/local", true},
+      {"/opt/clock", "/usr/local", true},
+      {"/srv/tools/bin", "/srv/tools", true},
+      {"/srv/tools/bin", "/srv/tools/", true},
+      {"/srv/tools", "/srv/tools", true},
+      {"/home/u/bin", "/usr/local", false},
+      {"/usr2/bin", "/usr/local", false},  // a name that only starts like one
+      {"/optional", "/usr/local", false},
+      {"/srv/toolsets", "/srv/tools", false},
+      {"/tmp/x", "/", false},  // a prefix of "/" would make everything a system folder
+      {"/tmp/x", "", false},
+      {"/", "/usr/local", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsSystemFolder(c.folder, c.prefix), c.system) << c.folder << " " << c.prefix;
   }
 }
 

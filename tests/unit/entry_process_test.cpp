@@ -1,10 +1,12 @@
 // Runs the built program, copied into a fresh folder, as a screen-saver host would.
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -17,6 +19,8 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include "tests/support/silent_socket.h"
 
 namespace {
 
@@ -166,8 +170,49 @@ TEST_F(EntryTest, NoDisplayIsOnePlainLineAndStatusOne) {
   }
 }
 
-// Help takes the lock as any start does (a stale one is taken over and removed) and is
-// printed also while another instance holds it, leaving that lock untouched.
+// A display that accepts the connection and never answers bounds the start: one line,
+// status 1 and the lock removed, within a few seconds.
+TEST_F(EntryTest, ADisplayThatNeverAnswersEndsTheStartWithinAFewSeconds) {
+  xharness::SilentSocket silentX;
+  const std::string display = silentX.ListenAsXDisplay();
+  ASSERT_FALSE(display.empty());
+  xharness::SilentSocket silentWayland;
+  const std::string socket = InDir("wayland-silent");
+  ASSERT_TRUE(silentWayland.ListenAt(socket));
+  const struct {
+    const char* what;
+    std::string display;
+    std::string wayland;
+    const char* platform;
+  } cases[] = {
+      {"X11", display, "", nullptr},
+      {"X11 named", display, "", "xcb"},
+      {"Wayland", "", socket, "wayland"},
+      {"Wayland by the environment", "", socket, nullptr},
+  };
+  for (const auto& c : cases) {
+    for (const char* mode : {"/S", "/c"}) {
+      SCOPED_TRACE(std::string(c.what) + " " + mode);
+      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+      for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
+      if (!c.display.empty()) env.insert("DISPLAY", QString::fromStdString(c.display));
+      if (!c.wayland.empty()) env.insert("WAYLAND_DISPLAY", QString::fromStdString(c.wayland));
+      if (c.platform != nullptr) env.insert("QT_QPA_PLATFORM", c.platform);
+      env.insert("XDG_RUNTIME_DIR", dir_.path());
+      QElapsedTimer took;
+      took.start();
+      const Run run = Start({mode}, env);
+      EXPECT_LT(took.elapsed(), 12000);
+      EXPECT_EQ(run.exitCode, 1);
+      EXPECT_EQ(run.stdErr.trimmed().toStdString(),
+                "dualclock: the display did not answer within 5 seconds");
+      EXPECT_FALSE(fs::exists(InDir("dualclock.in1")));
+    }
+  }
+}
+
+// Help is printed whether or not another instance holds the lock, and leaves a lock file,
+// stale or held, untouched.
 TEST_F(EntryTest, HelpPrintsSwitchesFilesAndStatusesOnStandardOutput) {
   const std::string lock = InDir("dualclock.in1");
   const QString needed[] = {
@@ -191,9 +236,56 @@ TEST_F(EntryTest, HelpPrintsSwitchesFilesAndStatusesOnStandardOutput) {
       for (const QString& text : needed) {
         EXPECT_TRUE(run.stdOut.contains(text)) << "missing: " << text.toStdString();
       }
-      EXPECT_EQ(fs::exists(lock), held);
+      EXPECT_TRUE(fs::exists(lock));
       if (fd >= 0) ::close(fd);
     }
+  }
+}
+
+// Asking about the program touches no file and no folder: a folder at the lock file's name
+// does not stop the answer, and the user's folder is named but not made.
+TEST_F(EntryTest, HelpAndVersionAnswerBeforeAnyFileIsTouched) {
+  fs::create_directory(InDir("dualclock.in1"));
+  QTemporaryDir config;
+  const std::string userFolder = config.filePath("dualclock").toStdString();
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("XDG_CONFIG_HOME", config.path());
+  const struct {
+    const char* argument;
+    bool shared;  // the program's folder writable by everyone: files in the user's folder
+    std::string said;
+  } cases[] = {
+      {"--help", false, InDir("dualclock.in1.ini")},
+      {"-h", false, InDir("dualclock.in1.ini")},
+      {"--help", true, userFolder + "/dualclock.in1.ini"},
+      {"--version", false, "dualclock 1.0"},
+      {"--version", true, "dualclock 1.0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.argument) + (c.shared ? " in a shared folder" : ""));
+    fs::permissions(dir_.path().toStdString(), c.shared ? fs::perms::all : fs::perms::owner_all);
+    const Run run = Start({c.argument}, env);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.stdErr.isEmpty()) << run.stdErr.toStdString();
+    EXPECT_TRUE(run.stdOut.contains(QString::fromStdString(c.said))) << run.stdOut.toStdString();
+    EXPECT_TRUE(fs::is_directory(InDir("dualclock.in1")));
+    EXPECT_FALSE(fs::exists(userFolder));
+  }
+}
+
+// An answer that cannot be written is a failure, said on standard error.
+TEST_F(EntryTest, AnAnswerThatCannotBeWrittenEndsWithStatusOne) {
+  for (const char* argument : {"--help", "--version"}) {
+    SCOPED_TRACE(argument);
+    QProcess process;
+    process.setProgram(exe_);
+    process.setArguments({argument});
+    process.setStandardOutputFile("/dev/full");
+    process.start();
+    ASSERT_TRUE(process.waitForFinished(20000));
+    EXPECT_EQ(process.exitCode(), 1);
+    ExpectOneLine(QString::fromLocal8Bit(process.readAllStandardError()),
+                  {"dualclock: cannot write to standard output", std::strerror(ENOSPC)});
   }
 }
 
@@ -208,6 +300,89 @@ TEST_F(EntryTest, WhenTheUsersFolderCannotBeMadeTheMessageNamesIt) {
   ExpectOneLine(run.stdErr,
                 {"cannot create folder " + InDir("plain") + "/dualclock", std::strerror(ENOTDIR)});
   EXPECT_FALSE(fs::exists(InDir("dualclock.in1")));
+}
+
+// Where someone else can plant links at its files' names, the program keeps no files: a
+// folder a group shares goes to the user's folder; with no home at all (no HOME, no
+// passwd entry) in a folder everyone can write, it says so and keeps none.
+TEST_F(EntryTest, NoFilesWhereOthersCanPlantLinks) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to share the folder and to run as others";
+  const group* users = ::getgrnam("users");
+  ASSERT_NE(users, nullptr);
+  const std::string folder = dir_.path().toStdString();
+  std::ofstream(InDir("victim")) << "one\ntwo\nthree\nfour\nfive\n";
+  fs::create_symlink(InDir("victim"), InDir("dualclock.in1.ini"));
+  ASSERT_EQ(::lchown(InDir("dualclock.in1.ini").c_str(), 65534, users->gr_gid), 0);
+
+  // Shared by a group: the user's own folder holds the files.
+  ASSERT_EQ(::chown(folder.c_str(), 0, users->gr_gid), 0);
+  fs::permissions(folder, fs::perms::owner_all | fs::perms::group_all | fs::perms::set_gid |
+                              fs::perms::others_read | fs::perms::others_exec);
+  QTemporaryDir config;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("XDG_CONFIG_HOME", config.path());
+  const Run help = Start({"--help"}, env);
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_TRUE(help.stdOut.contains(config.path() + "/dualclock/dualclock.in1.ini"))
+      << help.stdOut.toStdString();
+
+  // An account without a home, in a folder everyone can write.
+  fs::permissions(folder, fs::perms::all | fs::perms::sticky_bit);
+  for (const char* argument : {"--help", ""}) {
+    SCOPED_TRACE(argument);
+    QProcess process;
+    QProcessEnvironment homeless = QProcessEnvironment::systemEnvironment();
+    homeless.remove("HOME");
+    homeless.remove("XDG_CONFIG_HOME");
+    process.setProcessEnvironment(homeless);
+    process.setWorkingDirectory(dir_.path());
+    process.setProgram("setpriv");
+    process.setArguments(
+        {"--reuid=54321", "--regid=54321", "--clear-groups", exe_, QString(argument)});
+    process.start();
+    ASSERT_TRUE(process.waitForFinished(20000));
+    const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+    if (*argument != '\0') {
+      EXPECT_EQ(process.exitCode(), 0);
+      EXPECT_TRUE(out.contains("none: there is no home folder")) << out.toStdString();
+      EXPECT_FALSE(out.contains(QString::fromStdString(InDir("dualclock.in1"))));
+    } else {
+      EXPECT_EQ(process.exitCode(), 1);
+      ExpectOneLine(err, {"dualclock: no place for the lock and settings files: no home folder"});
+    }
+  }
+  EXPECT_FALSE(fs::exists(InDir("dualclock.in1")));
+  std::ifstream in(InDir("victim"));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "one\ntwo\nthree\nfour\nfive\n");
+}
+
+// Root can write /usr/bin, yet files there would outlive the package. A private mount
+// namespace puts a copy in a system folder without touching the real one.
+TEST_F(EntryTest, ACopyInASystemFolderKeepsItsFilesInTheUsersFolderEvenForRoot) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount in a namespace of its own";
+  QTemporaryDir config;
+  const std::string userFolder = config.filePath("dualclock").toStdString();
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("XDG_CONFIG_HOME", config.path());
+  QProcess process;
+  process.setProcessEnvironment(env);
+  process.setProgram("unshare");
+  process.setArguments({"--mount", "--propagation", "private", "sh", "-c",
+                        "mount -t tmpfs tmpfs /opt || exit 99; mkdir /opt/clock &&"
+                        " cp \"$1\" /opt/clock/dualclock && /opt/clock/dualclock --help &&"
+                        " /opt/clock/dualclock && ls -A /opt/clock",
+                        "sh", exe_});
+  process.start();
+  ASSERT_TRUE(process.waitForFinished(20000));
+  if (process.exitCode() == 99) GTEST_SKIP() << "no mount namespace here";
+  ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+  const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
+  EXPECT_TRUE(out.contains(QString::fromStdString(userFolder + "/dualclock.in1.ini")))
+      << out.toStdString();
+  EXPECT_FALSE(out.contains("/opt/clock/dualclock.in1")) << out.toStdString();
+  EXPECT_TRUE(out.endsWith("\ndualclock\n")) << "beside it: " << out.toStdString();
+  EXPECT_TRUE(fs::is_directory(userFolder));
 }
 
 // Without HOME the account's home counts, never "/.config". nobody's home does not exist.
@@ -287,6 +462,21 @@ TEST_F(RunningEntryTest, TerminationSignalsCloseTheWindowCleanly) {
     ASSERT_TRUE(process->waitForFinished(10000));
     EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process->exitCode(), 0);
+    EXPECT_FALSE(fs::exists(InDir("dualclock.in1")));
+  }
+}
+
+// Ended without a chance to clean up (the toolkit's _exit(1) when the Wayland compositor
+// dies, SIGKILL, a crash), the program still leaves no lock file behind.
+TEST_F(RunningEntryTest, ALockFileOutlivesNoWayOfEnding) {
+  for (const char* mode : {"/S", "/c"}) {
+    SCOPED_TRACE(mode);
+    auto process = Launch(mode);
+    ASSERT_TRUE(WaitForLock());
+    QThread::msleep(300);  // the toolkit running, with its threads
+    ::kill(static_cast<pid_t>(process->processId()), SIGKILL);
+    ASSERT_TRUE(process->waitForFinished(10000));
+    for (int i = 0; i < 100 && fs::exists(InDir("dualclock.in1")); ++i) QThread::msleep(20);
     EXPECT_FALSE(fs::exists(InDir("dualclock.in1")));
   }
 }

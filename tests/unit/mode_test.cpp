@@ -29,6 +29,7 @@ TEST(SelectMode, ReadsTheHostsSwitch) {
       {"-s", Mode::None},
       {"/ S", Mode::None},
       {"--help", Mode::Help},
+      {"--version", Mode::Version},
       {"-h", Mode::Help},
       {"--HELP", Mode::None},
       {"-help", Mode::None},
@@ -67,6 +68,37 @@ TEST(SelectHost, HostSwitchesFirstDrawIntoTheNamedWindow) {
     const HostRequest request = SelectHost(c.arguments, c.environment);
     const std::string shown = c.arguments.empty() ? "(none)" : std::string(c.arguments[0]);
     EXPECT_EQ(request.kind, c.kind) << shown;
+    EXPECT_EQ(request.window, c.window) << shown;
+  }
+}
+
+TEST(ReadCommandLine, OneValueForWhatTheWholeLineAsks) {
+  using A = Request::Action;
+  const struct {
+    std::vector<std::string_view> arguments;
+    const char* environment;
+    A action;
+    std::uint32_t window;
+  } cases[] = {
+      {{}, nullptr, A::Nothing, 0},
+      {{""}, nullptr, A::Nothing, 0},
+      {{"/s"}, "12", A::Saver, 0},
+      {{"/S", "--root"}, "12", A::Saver, 0},
+      {{"/S:1"}, nullptr, A::Nothing, 0},
+      {{"/c:99", "--help"}, nullptr, A::Settings, 0},
+      {{"/Cx"}, nullptr, A::Settings, 0},
+      {{"-root"}, "0x10", A::Hosted, 16},
+      {{"--window-id", "7"}, nullptr, A::Hosted, 7},
+      {{"--window-id"}, nullptr, A::BadWindowId, 0},
+      {{"-h", "/S"}, nullptr, A::Help, 0},
+      {{"--help"}, nullptr, A::Help, 0},
+      {{"--version"}, nullptr, A::Version, 0},
+      {{"--unknown", "/S"}, nullptr, A::Nothing, 0},
+  };
+  for (const auto& c : cases) {
+    const Request request = ReadCommandLine(c.arguments, c.environment);
+    const std::string shown = c.arguments.empty() ? "(none)" : std::string(c.arguments[0]);
+    EXPECT_EQ(request.action, c.action) << shown;
     EXPECT_EQ(request.window, c.window) << shown;
   }
 }

@@ -175,6 +175,25 @@ TEST_F(SettingsFileTest, ALinkAtTheNameIsFollowed) {
   EXPECT_EQ(Read(), "NEW\r\n1\r\n2\r\n");
 }
 
+// Another user's link at the name, planted in a folder both can write, is neither read
+// nor written through: the file it names stays as it was.
+TEST_F(SettingsFileTest, AnotherUsersLinkAtTheNameIsNotFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a link to another user";
+  namespace fs = std::filesystem;
+  const std::string victim = dir_.filePath("notes.txt").toStdString();
+  const std::string notes = "line 1\nline 2\nline 3\nline 4\nline 5\n";
+  std::ofstream(victim) << notes;
+  fs::create_symlink(victim, File());
+  ASSERT_EQ(::lchown(File().c_str(), 65534, 65534), 0);
+  EXPECT_EQ(Load(), SettingsRecord{});
+  const SaveResult saved = Save("NEW", "1", "2");
+  EXPECT_FALSE(saved.ok);
+  EXPECT_EQ(saved.error, "it is a symbolic link that belongs to another user");
+  std::ifstream in(victim);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), notes);
+  EXPECT_TRUE(fs::is_symlink(File()));
+}
+
 TEST_F(SettingsFileTest, LoadCopesWithHugeAndLongFiles) {
   const std::string longLine(50u << 20, 'W');
   Write(longLine + "\r\n4\r\n5\r\n");

@@ -6,8 +6,10 @@
 
 #include <QTemporaryDir>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -19,7 +21,7 @@ using namespace std::chrono_literals;
 // Each case runs in a child process that "hangs" (sleeps) after the given calls, since the
 // watchdog ends the process it runs in.
 TEST(ShutdownWatchdog, EndsAHungShutdownOnlyOnceArmedAndNotAfterAnOrderlyEnd) {
-  enum Step { Prepare, Arm, Disarm };
+  enum Step { Prepare, Arm, Disarm, Connect, Connected };
   const struct {
     const char* what;
     std::vector<Step> steps;
@@ -33,6 +35,10 @@ TEST(ShutdownWatchdog, EndsAHungShutdownOnlyOnceArmedAndNotAfterAnOrderlyEnd) {
       {"armed before it knew the lock", {Arm, Prepare}, false},
       {"disarmed after an orderly end", {Prepare, Arm, Disarm}, false, 300},
       {"armed after the orderly end", {Prepare, Disarm, Arm}, false},
+      {"connecting past the deadline", {Prepare, Connect}, true},
+      {"connected within it", {Prepare, Connect, Connected}, false},
+      {"connecting before it knew the lock", {Connect, Prepare}, false},
+      {"ending while connecting", {Prepare, Connect, Arm}, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -47,6 +53,8 @@ TEST(ShutdownWatchdog, EndsAHungShutdownOnlyOnceArmedAndNotAfterAnOrderlyEnd) {
         if (step == Prepare) PrepareShutdownWatchdog(lock, 1);
         if (step == Arm) ArmShutdownWatchdog();
         if (step == Disarm) DisarmShutdownWatchdog();
+        if (step == Connect) ArmStartDeadline(1);
+        if (step == Connected) DisarmStartDeadline();
         if (step == Arm) std::this_thread::sleep_for(std::chrono::milliseconds(c.pauseAfterArmMs));
       }
       std::this_thread::sleep_for(2500ms);  // the hang, long past the deadline
@@ -63,6 +71,39 @@ TEST(ShutdownWatchdog, EndsAHungShutdownOnlyOnceArmedAndNotAfterAnOrderlyEnd) {
     } else {
       EXPECT_EQ(WEXITSTATUS(status), 7);
       EXPECT_TRUE(fs::exists(lock));
+    }
+  }
+}
+
+// Hosted, a deadline after a termination signal ends the process by that signal; without
+// a signal, or not hosted, by status 1.
+TEST(ShutdownWatchdog, AHostedDeadlineEndsByTheTerminationSignal) {
+  const struct {
+    bool endBySignal;
+    int signal;
+    int killedBy;  // 0: exited with status 1
+  } cases[] = {{true, SIGTERM, SIGTERM}, {true, SIGHUP, SIGHUP}, {true, 0, 0}, {false, SIGTERM, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.signal) + (c.endBySignal ? " hosted" : ""));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // As the termination handler leaves it: the signal itself is caught.
+      ::signal(SIGTERM, SIG_IGN);
+      ::signal(SIGHUP, SIG_IGN);
+      PrepareShutdownWatchdog(std::string(), 1, c.endBySignal);
+      ArmShutdownWatchdog(c.signal);
+      std::this_thread::sleep_for(2500ms);
+      ::_exit(7);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    if (c.killedBy != 0) {
+      ASSERT_TRUE(WIFSIGNALED(status));
+      EXPECT_EQ(WTERMSIG(status), c.killedBy);
+    } else {
+      ASSERT_TRUE(WIFEXITED(status));
+      EXPECT_EQ(WEXITSTATUS(status), 1);
     }
   }
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <unistd.h>
+
 #include <QTemporaryDir>
 #include <filesystem>
 
@@ -38,6 +41,43 @@ TEST(FolderIsWritableAndNotShared, RefusesAFolderEveryoneCanWrite) {
   fs::permissions(folder, fs::perms::sticky_bit, fs::perm_options::add);  // as /tmp
   EXPECT_FALSE(FolderIsWritableAndNotShared(folder));
   EXPECT_FALSE(FolderIsWritableAndNotShared(folder + "/missing"));
+}
+
+// A folder another user owns, or a group shares, lets others plant links at our names:
+// not "ours", even when this process (root) can write it.
+TEST(FolderIsWritableAndNotShared, RefusesAFolderAnotherUserOrAGroupCanWrite) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to hand the folder to others";
+  namespace fs = std::filesystem;
+  const group* users = ::getgrnam("users");
+  ASSERT_NE(users, nullptr);
+  const struct {
+    const char* what;
+    uid_t owner;
+    gid_t group;
+    fs::perms mode;
+    bool ours;
+  } cases[] = {
+      {"own, 0755", 0, 0,
+       fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+           fs::perms::others_read | fs::perms::others_exec,
+       true},
+      {"group users may write, 2775", 0, users->gr_gid,
+       fs::perms::owner_all | fs::perms::group_all | fs::perms::set_gid | fs::perms::others_read |
+           fs::perms::others_exec,
+       false},
+      {"nobody's, 0755", 65534, 65534,
+       fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+           fs::perms::others_read | fs::perms::others_exec,
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    ASSERT_EQ(::chown(folder.c_str(), c.owner, c.group), 0);
+    fs::permissions(folder, c.mode);
+    EXPECT_EQ(FolderIsWritableAndNotShared(folder), c.ours);
+  }
 }
 
 }  // namespace
