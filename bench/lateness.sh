@@ -2,7 +2,7 @@
 # When the second hand reaches the X server, measured against the wall-clock second. Not a
 # test: it prints figures.
 #
-#   bench/lateness.sh [--size WxH] [--seconds S] [--floor] [path/to/dualclock]
+#   bench/lateness.sh [--size WxH] [--seconds S] [--floor] [--requests] [path/to/dualclock]
 #
 # Starts the saver (or, with --floor, build/bench/floor as a check of the method) on a fresh
 # Xvfb, waits until it has armed, then attaches strace for `seconds` (default 20) and
@@ -14,12 +14,17 @@
 # step, and what else the client wrote, so that one can see the steps are the tick's puts
 # and nothing else. strace slows each system call by some microseconds; against lateness of
 # milliseconds that does not matter.
+#
+# --requests instead records every byte written and takes the requests apart: per step the
+# PutImage requests, their heights in rows and the bytes, and every other request by
+# opcode. Copying that much out of the client slows it, so this mode prints no lateness.
 set -euo pipefail
 
 exe=build/dualclock
 seconds=20
 size=1920x1080
 client=saver
+requests=0
 positional=()
 while (($#)); do
   case $1 in
@@ -29,6 +34,7 @@ while (($#)); do
       shift 2
       ;;
     --floor) client=floor; shift ;;
+    --requests) requests=1; shift ;;
     -h | --help) sed -n '2,/^set -e/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
     -*) echo "$0: unknown option $1" >&2; exit 2 ;;
     *) positional+=("$1"); shift ;;
@@ -63,7 +69,8 @@ kill -0 "$pid" 2>/dev/null || { echo "$0: the $client ended during the warm-up" 
 
 # -xx: every byte in hex, so the first one of a write, a request's opcode, can be read.
 trace=$work/trace
-strace -f -ttt -T -xx -s 4 -e trace=write,writev,sendmsg,sendto -e signal=none \
+# -s: a request's first bytes, or with --requests all of them.
+strace -f -ttt -T -xx -s "$( ((requests)) && echo 4194304 || echo 4)" -e trace=write,writev,sendmsg,sendto -e signal=none \
   -o "$trace" -p "$pid" 2>"$work/strace.log" &
 tracer=$!
 pids+=("$tracer")
@@ -77,6 +84,68 @@ grep -q . "$trace" || {
 }
 
 printf '%s on %s, %s s traced after %s s warm-up\n' "$client" "$size" "$seconds" "$warmup"
+
+if ((requests)); then
+  awk -v gap=0.1 '
+    function hex(h) { return index("0123456789abcdef", substr(h, 1, 1)) * 16 + index("0123456789abcdef", substr(h, 2, 1)) - 17 }
+    function byte(i) { return hex(substr(hdr, 2 * i + 1, 2)) }
+    # Takes requests apart from the bytes (in hex) that reached the server; the header of
+    # each one may come in pieces, its data is skipped.
+    function feed(h,    len, p, take, base, size) {
+      len = length(h) / 2; p = 0
+      while (p < len) {
+        if (skip > 0) { take = (skip < len - p) ? skip : len - p; skip -= take; p += take; continue }
+        take = (want - hlen < len - p) ? want - hlen : len - p
+        hdr = hdr substr(h, 2 * p + 1, 2 * take); hlen += take; p += take
+        if (hlen < want) continue
+        base = 0
+        size = 4 * (byte(2) + 256 * byte(3))
+        if (size == 0) {
+          if (want < 8) { want = 8; continue }
+          size = 4 * (byte(4) + 256 * byte(5) + 65536 * byte(6) + 16777216 * byte(7)); base = 4
+        }
+        if (byte(0) == 72 && want < 16 + base) { want = 16 + base; continue }
+        if (byte(0) == 72) { puts++; rows = rows " " (byte(14 + base) + 256 * byte(15 + base)); bytes += size }
+        else other[byte(0)]++
+        skip = size - hlen; hdr = ""; hlen = 0; want = 4
+      }
+    }
+    function close_burst() {
+      if (!writes) return
+      if (puts) {
+        steps++; sum += puts; list[steps] = puts
+        printf "step %d: %d PutImage, %.1f KB, in %d writes; rows:%s\n", steps, puts, bytes / 1024, writes, rows
+      }
+      puts = 0; rows = ""; bytes = 0; writes = 0
+    }
+    BEGIN { want = 4 }
+    {
+      if ($1 ~ /^[0-9]+$/) { $1 = ""; $0 = substr($0, 2) }
+      if (/resumed>|unfinished|^---|^\+\+\+/) next
+      fd = $2; sub(/^[a-z]+\(/, "", fd); sub(/,.*/, "", fd)
+      if (fd == 1 || fd == 2) next
+      if (!match($0, /\) += [0-9]+/)) next
+      written = substr($0, RSTART, RLENGTH); sub(/.*= */, "", written); written += 0
+      t = $1 + 0
+      if (writes && t - last > gap) close_burst()
+      last = t; writes++
+      data = ""; rest = $0
+      while (match(rest, /"(\\x[0-9a-f][0-9a-f])*"/)) {
+        data = data substr(rest, RSTART + 1, RLENGTH - 2); rest = substr(rest, RSTART + RLENGTH)
+      }
+      gsub(/\\x/, "", data)
+      feed(substr(data, 1, 2 * written))
+    }
+    END {
+      close_burst()
+      if (!steps) { print "no step of the hands was written"; exit 1 }
+      printf "PutImage requests per step: mean %.1f over %d steps\n", sum / steps, steps
+      line = ""
+      for (o in other) line = line sprintf(" opcode %d: %d", o, other[o])
+      print "other requests:" (line == "" ? " none" : line)
+    }' "$trace"
+  exit
+fi
 awk -v gap=0.1 '
   # Lines: [pid] seconds.micros syscall(fd, ...) = bytes <duration>
   {
