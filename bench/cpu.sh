@@ -13,8 +13,9 @@
 # seconds; the ratios (saver + its X server) / (xclock + its X server) and / (floor + its X
 # server); the saver's wake-ups per second (voluntary context switches of all its threads)
 # over its first 1.5 s, while it arms, and over the measured time after; the floor's
-# wake-ups per second, as a check of the method (it should read 1.00); the saver's resident
-# memory (VmRSS, at the end). Then the median of each column, ratios included: the median
+# wake-ups per second (above 1: its 528 KB a second overflow the socket's send buffer, and
+# each wait for the X server to read is a wake-up too); the saver's resident memory (VmRSS,
+# at the end). Then the median of each column, ratios included: the median
 # of the rounds' ratios, not the ratio of medians.
 set -euo pipefail
 
