@@ -47,6 +47,8 @@ warmup=3
 [[ $size =~ ^[1-9][0-9]*x[1-9][0-9]*$ ]] || { echo "$0: size must be WxH, e.g. 3840x2160" >&2; exit 2; }
 [[ $seconds =~ ^[1-9][0-9]*$ ]] || { echo "$0: seconds must be a positive number" >&2; exit 2; }
 
+source "$(dirname "$0")/../tools/packages.sh"
+install_missing strace
 source "$(dirname "$0")/../tools/xvfb.sh"
 source "$(dirname "$0")/measure.sh"
 require "$exe" Xvfb strace
