@@ -141,13 +141,19 @@ int main(int argc, char** argv) {
     const int64_t left = (second + 1) * 1000000000 - now;
     const struct timespec timeout = {(time_t)(left / 1000000000), (long)(left % 1000000000)};
     struct pollfd fd = {xcb_get_file_descriptor(c), POLLIN, 0};
-    if (ppoll(&fd, 1, &timeout, &during_wait) < 0 && errno != EINTR) return 1;
+    if (ppoll(&fd, 1, &timeout, &during_wait) < 0 && errno != EINTR) {
+      perror("floor: ppoll");
+      return 1;
+    }
     xcb_generic_event_t* event;
     while ((event = xcb_poll_for_event(c)) != NULL) {
       if ((event->response_type & 0x7f) == XCB_EXPOSE) exposed = 1;
       free(event);
     }
-    if (xcb_connection_has_error(c)) return 1;
+    if (xcb_connection_has_error(c)) {
+      fprintf(stderr, "floor: the X server went away\n");
+      return 1;
+    }
     if (exposed && shown >= 0) put_regions(&w, shown);
   }
   free(w.pixels);
