@@ -166,8 +166,12 @@ QRegion ClockPicture::DrawFace(Face face, TDaySeconds faceTime) {
     restore(was);
     stamp(second);
     // The second hand lies under the others: they go back on top where it was or is.
+    const auto inside = [](const QRect& box, QPoint p) {  // QRect::contains is not inline
+      return p.x() >= box.left() && p.x() <= box.right() && p.y() >= box.top() &&
+             p.y() <= box.bottom();
+    };
     for (const auto& [point, colour] : upper.stamp.pixels) {
-      if (was.contains(point) || is.contains(point)) *at(point.x(), point.y()) = colour;
+      if (inside(was, point) || inside(is, point)) *at(point.x(), point.y()) = colour;
     }
     return QRegion(was) + is;
   }
