@@ -109,6 +109,12 @@ void ClockPicture::CaptureFaces() {
 QRegion ClockPicture::PaintBoxSekundePaint(TDaySeconds localFaceTime, TDaySeconds utcFaceTime) {
   QRegion changed;
   if (!FacesCaptured_) return changed;
+  // Any other count is unpacked into a second past the sixty hands.
+  const auto ofDay = [](TDaySeconds t) {
+    return (t % SecondsPerDay + SecondsPerDay) % SecondsPerDay;
+  };
+  localFaceTime = ofDay(localFaceTime);
+  utcFaceTime = ofDay(utcFaceTime);
   // A face at the time it already shows would be drawn pixel for pixel as it is.
   if (drawnFaceTime_[LocalFace] != localFaceTime) {
     changed += DrawFace(LocalFace, localFaceTime);

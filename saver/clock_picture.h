@@ -42,8 +42,8 @@ class ClockPicture {
   bool FacesCaptured() const { return FacesCaptured_; }
 
   // One tick: both faces at the given times, then the caption. Does nothing before
-  // CaptureFaces. Returns the part of the picture that may have changed; empty when the
-  // picture is as the previous tick left it.
+  // CaptureFaces. A time outside the day shows its time of day. Returns the part of the
+  // picture that may have changed; empty when the picture is as the previous tick left it.
   QRegion PaintBoxSekundePaint(TDaySeconds localFaceTime, TDaySeconds utcFaceTime);
 
  private:

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <numbers>
 #include <ostream>
 #include <string>
@@ -187,6 +188,28 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"FromTheEdges", {At(0, 45, 0), At(0, 0, 45)}, {At(6, 15, 15), At(6, 15, 15)}},
         ChangeCase{"OneFaceOnly", {At(3, 0, 0), At(12, 0, 0)}, {At(3, 0, 1), At(12, 0, 0)}}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// The saver's own times are always within the day; any other count is the same time of
+// day, never a hand looked up outside the sixty.
+TEST_F(PictureTest, TimesOutsideTheDayShowTheirTimeOfDay) {
+  const std::vector<std::pair<TDaySeconds, TDaySeconds>> cases = {
+      {-1, SecondsPerDay - 1},
+      {-SecondsPerDay - 59, SecondsPerDay - 59},
+      {SecondsPerDay + 61, 61},
+      {3 * SecondsPerDay + At(13, 8, 7), At(13, 8, 7)},
+      {std::numeric_limits<TDaySeconds>::min(),
+       std::numeric_limits<TDaySeconds>::min() % SecondsPerDay + SecondsPerDay},
+      {std::numeric_limits<TDaySeconds>::max(),
+       std::numeric_limits<TDaySeconds>::max() % SecondsPerDay},
+  };
+  for (const auto& [outside, inside] : cases) {
+    const QImage expected = Drawn({{inside, inside}});
+    EXPECT_EQ(Drawn({{outside, outside}}), expected) << outside;
+    // Reached from another second of the same minute.
+    const TDaySeconds earlier = inside - inside % 60 + (inside % 60 + 30) % 60;
+    EXPECT_EQ(Drawn({{earlier, earlier}, {outside, outside}}), expected) << outside;
+  }
+}
 
 TEST_F(PictureTest, CapturingAgainAfterHandsWereDrawnLeavesNoGhostHands) {
   ClockPicture picture(artwork, "QX0RZV");
