@@ -2,6 +2,8 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QRect>
+#include <QRegion>
 #include <string>
 
 #include "saver/clock_picture.h"
@@ -19,22 +21,52 @@ QImage BenchArtwork() {
   return artwork;
 }
 
-// Every iteration shows a new second on both faces, so both are erased and redrawn.
-void RunTicks(benchmark::State& state, ClockPicture& picture) {
-  picture.CaptureFaces();
-  TDaySeconds t = PackDaySeconds(10, 8, 0);
-  picture.PaintBoxSekundePaint(t, t);
-  for (auto _ : state) {
-    t = (t + 1) % SecondsPerDay;
-    benchmark::DoNotOptimize(picture.PaintBoxSekundePaint(t, t + SecondsPerHour));
-  }
+// Picture pixels a tick reports: the screen compares every one of them with what it showed.
+double ReportedPixels(const QRegion& region) {
+  double pixels = 0;
+  for (const QRect& r : region) pixels += static_cast<double>(r.width()) * r.height();
+  return pixels;
 }
 
+// Every iteration shows the next time on both faces, `step` seconds on; every time a face
+// has not shown since the faces were captured.
+void RunTicks(benchmark::State& state, ClockPicture& picture, TDaySeconds step = 1,
+              bool withinAMinute = false) {
+  picture.CaptureFaces();
+  TDaySeconds t = PackDaySeconds(10, 8, 0);
+  picture.PaintBoxSekundePaint(t, t + SecondsPerHour);
+  double reported = 0;
+  for (auto _ : state) {
+    t = (t + step) % SecondsPerDay;
+    // Kept in one minute by going back to its second 0 instead of on to the next minute.
+    if (withinAMinute && t % SecondsPerMinute == 0) t -= SecondsPerMinute;
+    const QRegion changed = picture.PaintBoxSekundePaint(t, (t + SecondsPerHour) % SecondsPerDay);
+    reported += ReportedPixels(changed);
+  }
+  state.counters["reported_px"] = benchmark::Counter(reported, benchmark::Counter::kAvgIterations);
+}
+
+// As the saver runs: a new second each tick, a new minute every sixtieth.
 void BM_Tick(benchmark::State& state) {
   ClockPicture picture(BenchArtwork(), "QX0RZV");
   RunTicks(state, picture);
 }
 BENCHMARK(BM_Tick);
+// Ten minutes of ticks, always the same ones: for counting instructions under callgrind.
+BENCHMARK(BM_Tick)->Iterations(600);
+
+// The two kinds of tick apart: only the second moved, or the minute did.
+void BM_TickWithinAMinute(benchmark::State& state) {
+  ClockPicture picture(BenchArtwork(), "QX0RZV");
+  RunTicks(state, picture, 1, true);
+}
+BENCHMARK(BM_TickWithinAMinute);
+
+void BM_TickNewMinute(benchmark::State& state) {
+  ClockPicture picture(BenchArtwork(), "QX0RZV");
+  RunTicks(state, picture, SecondsPerMinute + 1);
+}
+BENCHMARK(BM_TickNewMinute);
 
 void BM_TickLongCaption(benchmark::State& state) {
   ClockPicture picture(BenchArtwork(), std::string(50u << 20, 'W'));

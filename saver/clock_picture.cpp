@@ -101,10 +101,7 @@ void ClockPicture::CaptureFaces() {
   for (int f = 0; f < FaceCount; ++f) {
     for (int second = 0; second < 60; ++second) SecondHand(static_cast<Face>(f), second);
   }
-  for (int f = 0; f < FaceCount; ++f) {
-    drawnFaceTime_[f].reset();
-    inked_[f] = FaceQRect(static_cast<Face>(f));
-  }
+  for (int f = 0; f < FaceCount; ++f) drawnFaceTime_[f].reset();
   FacesCaptured_ = true;
   captionPending_ = true;
 }
@@ -112,6 +109,12 @@ void ClockPicture::CaptureFaces() {
 QRegion ClockPicture::PaintBoxSekundePaint(TDaySeconds localFaceTime, TDaySeconds utcFaceTime) {
   QRegion changed;
   if (!FacesCaptured_) return changed;
+  // Any other count is unpacked into a second past the sixty hands.
+  const auto ofDay = [](TDaySeconds t) {
+    return (t % SecondsPerDay + SecondsPerDay) % SecondsPerDay;
+  };
+  localFaceTime = ofDay(localFaceTime);
+  utcFaceTime = ofDay(utcFaceTime);
   // A face at the time it already shows would be drawn pixel for pixel as it is.
   if (drawnFaceTime_[LocalFace] != localFaceTime) {
     changed += DrawFace(LocalFace, localFaceTime);
@@ -125,8 +128,8 @@ QRegion ClockPicture::PaintBoxSekundePaint(TDaySeconds localFaceTime, TDaySecond
 
 QRegion ClockPicture::DrawFace(Face face, TDaySeconds faceTime) {
   const QRect square = FaceQRect(face);
-  // Only where the old hands lay differs from the artwork: the square is the artwork again
-  // without copying it whole, which a tick would spend most of its time on.
+  // Only where hands lay differs from the artwork: that much is the artwork again without
+  // copying the square whole, which a tick would spend most of its time on.
   const QImage& background = FaceBackground_[face];
   // Fetched once: each non-const scan line access checks whether the image must detach.
   QRgb* const pixels = reinterpret_cast<QRgb*>(picture_.bits());
@@ -134,7 +137,9 @@ QRegion ClockPicture::DrawFace(Face face, TDaySeconds faceTime) {
   const auto at = [&](int x, int y) {
     return pixels + static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x);
   };
-  for (const QRect& ink : inked_[face] & square) {
+  const auto restore = [&](const QRect& area) {
+    const QRect ink = area & square;
+    if (ink.isEmpty()) return;
     const std::size_t bytes = static_cast<std::size_t>(ink.width()) * sizeof(QRgb);
     for (int y = ink.top(); y <= ink.bottom(); ++y) {
       std::memcpy(
@@ -142,18 +147,52 @@ QRegion ClockPicture::DrawFace(Face face, TDaySeconds faceTime) {
           background.constScanLine(y - square.top()) + (ink.left() - square.left()) * sizeof(QRgb),
           bytes);
     }
-  }
+  };
+  const auto stamp = [&](const HandStamp& hand) {
+    for (const auto& [point, colour] : hand.pixels) *at(point.x(), point.y()) = colour;
+  };
+
   std::uint8_t h = 0, m = 0, s = 0;
   UnpackDaySeconds(faceTime, h, m, s);
-  const int r = FaceSize / 2;
-  const QPoint centre(r, r);  // in the square
+  const HandStamp& second = SecondHand(face, s);
+  UpperHands& upper = upperHands_[face];
+  const std::optional<TDaySeconds> drawn = drawnFaceTime_[face];
+  drawnFaceTime_[face] = faceTime;
+  const auto drawnSecond = [&]() -> const QRegion& {
+    std::uint8_t dh = 0, dm = 0, ds = 0;
+    UnpackDaySeconds(*drawn, dh, dm, ds);
+    return secondHands_[face][ds].inked;
+  };
+
+  if (drawn && upper.hours == h && upper.minutes == m) {
+    // Only the second moved: the minute hand, hour hand and hub stay, and only where the
+    // second hand lay and lies now can a pixel differ. Each box is a single rectangle.
+    const QRect was = drawnSecond().boundingRect() & square;
+    const QRect is = second.inked.boundingRect() & square;
+    restore(was);
+    stamp(second);
+    // The second hand lies under the others: they go back on top where it was or is.
+    const auto inside = [](const QRect& box, QPoint p) {  // QRect::contains is not inline
+      return p.x() >= box.left() && p.x() <= box.right() && p.y() >= box.top() &&
+             p.y() <= box.bottom();
+    };
+    for (const auto& [point, colour] : upper.stamp.pixels) {
+      if (inside(was, point) || inside(is, point)) *at(point.x(), point.y()) = colour;
+    }
+    return QRegion(was) + is;
+  }
+
+  // Before the first tick since the faces were captured, anything may lie on the square.
+  QRegion changed = square;
+  if (drawn) changed = (drawnSecond() + upper.stamp.inked) & square;
+  for (const QRect& ink : changed) restore(ink);
 
   // Every hand is stamped from a copy made once: the second hand's sixty positions when the
   // faces are captured, the minute hand, hour hand and hub, which lie over it, whenever the
   // minute changes. No painter runs on a tick.
-  const HandStamp& second = SecondHand(face, s);
-  UpperHands& upper = upperHands_[face];
   if (upper.hours != h || upper.minutes != m) {
+    const int r = FaceSize / 2;
+    const QPoint centre(r, r);  // in the square
     const double hh = h + m / 60.0;
     upper.hours = h;
     upper.minutes = m;
@@ -169,18 +208,12 @@ QRegion ClockPicture::DrawFace(Face face, TDaySeconds faceTime) {
       return inked + InkOfLine(r - 2, r - 2, r + 2, r + 2, 3);
     });
   }
-  for (const HandStamp* stamp : {&second, static_cast<const HandStamp*>(&upper.stamp)}) {
-    for (const auto& [point, colour] : stamp->pixels) *at(point.x(), point.y()) = colour;
-  }
-  const QRegion inked = second.inked + upper.stamp.inked;
+  stamp(second);
+  stamp(upper.stamp);
 
   // Only where the old hands were restored and the new ones drawn can a pixel differ, so
   // the screen need not compare the whole face.
-  QRegion changed = (inked_[face] + inked) & square;
-  inked_[face] = inked;
-
-  drawnFaceTime_[face] = faceTime;
-  return changed;
+  return changed + ((second.inked + upper.stamp.inked) & square);
 }
 
 const ClockPicture::HandStamp& ClockPicture::SecondHand(Face face, int second) {

@@ -42,8 +42,8 @@ class ClockPicture {
   bool FacesCaptured() const { return FacesCaptured_; }
 
   // One tick: both faces at the given times, then the caption. Does nothing before
-  // CaptureFaces. Returns the part of the picture that may have changed; empty when the
-  // picture is as the previous tick left it.
+  // CaptureFaces. A time outside the day shows its time of day. Returns the part of the
+  // picture that may have changed; empty when the picture is as the previous tick left it.
   QRegion PaintBoxSekundePaint(TDaySeconds localFaceTime, TDaySeconds utcFaceTime);
 
  private:
@@ -60,8 +60,8 @@ class ClockPicture {
 
   bool FacesCaptured_ = false;
   QImage FaceBackground_[FaceCount];  // the artwork of each face square
+  // The time each face shows; none while its square may hold anything.
   std::optional<TDaySeconds> drawnFaceTime_[FaceCount];
-  QRegion inked_[FaceCount];  // holds all the hands drawn on each face
   // What hands put on a face, pixel by pixel, and where they can ink.
   struct HandStamp {
     std::vector<std::pair<QPoint, QRgb>> pixels;

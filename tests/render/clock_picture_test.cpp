@@ -2,11 +2,15 @@
 
 #include <QImage>
 #include <QRegion>
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <numbers>
 #include <ostream>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "saver/canvas.h"
@@ -185,6 +189,28 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"OneFaceOnly", {At(3, 0, 0), At(12, 0, 0)}, {At(3, 0, 1), At(12, 0, 0)}}),
     [](const auto& test) { return std::string(test.param.name); });
 
+// The saver's own times are always within the day; any other count is the same time of
+// day, never a hand looked up outside the sixty.
+TEST_F(PictureTest, TimesOutsideTheDayShowTheirTimeOfDay) {
+  const std::vector<std::pair<TDaySeconds, TDaySeconds>> cases = {
+      {-1, SecondsPerDay - 1},
+      {-SecondsPerDay - 59, SecondsPerDay - 59},
+      {SecondsPerDay + 61, 61},
+      {3 * SecondsPerDay + At(13, 8, 7), At(13, 8, 7)},
+      {std::numeric_limits<TDaySeconds>::min(),
+       std::numeric_limits<TDaySeconds>::min() % SecondsPerDay + SecondsPerDay},
+      {std::numeric_limits<TDaySeconds>::max(),
+       std::numeric_limits<TDaySeconds>::max() % SecondsPerDay},
+  };
+  for (const auto& [outside, inside] : cases) {
+    const QImage expected = Drawn({{inside, inside}});
+    EXPECT_EQ(Drawn({{outside, outside}}), expected) << outside;
+    // Reached from another second of the same minute.
+    const TDaySeconds earlier = inside - inside % 60 + (inside % 60 + 30) % 60;
+    EXPECT_EQ(Drawn({{earlier, earlier}, {outside, outside}}), expected) << outside;
+  }
+}
+
 TEST_F(PictureTest, CapturingAgainAfterHandsWereDrawnLeavesNoGhostHands) {
   ClockPicture picture(artwork, "QX0RZV");
   picture.CaptureFaces();
@@ -224,6 +250,10 @@ TEST_F(PictureTest, ReturnedRegionCoversEveryChangedPixel) {
       {"utc moves", [] {}, {At(3, 0, 1), At(15, 30, 1)}, Step::Changes},
       {"same again", [] {}, {At(3, 0, 1), At(15, 30, 1)}, Step::Same},
       {"next second", [] {}, {At(3, 0, 2), At(15, 30, 2)}, Step::Changes},
+      {"next minute", [] {}, {At(3, 1, 0), At(15, 31, 0)}, Step::Changes},
+      {"set back", [] {}, {At(3, 0, 59), At(15, 30, 58)}, Step::Changes},
+      {"hours on", [] {}, {At(8, 0, 59), At(11, 30, 58)}, Step::Changes},
+      {"second on", [] {}, {At(8, 0, 2), At(11, 30, 2)}, Step::Changes},
       // Redrawn, but to the very same pixels.
       {"recaptured", [&] { picture.CaptureFaces(); }, {At(3, 0, 2), At(15, 30, 2)}, Step::Either},
       {"still", [] {}, {At(3, 0, 2), At(15, 30, 2)}, Step::Same},
@@ -244,6 +274,73 @@ TEST_F(PictureTest, ReturnedRegionCoversEveryChangedPixel) {
     before = after;
   }
 }
+
+// Where the second hand from the centre to this second can ink, its round end included.
+QRect SecondHandBox(Face face, int second) {
+  const QPoint c = Centre(face);
+  const double angle = (second - 15) * std::numbers::pi / 30;
+  const int r = FaceSize / 2;
+  const QPoint tip(c.x() + static_cast<int>(std::trunc(std::cos(angle) * r)),
+                   c.y() + static_cast<int>(std::trunc(std::sin(angle) * r)));
+  return QRect(QPoint(std::min(c.x(), tip.x()), std::min(c.y(), tip.y())),
+               QPoint(std::max(c.x(), tip.x()), std::max(c.y(), tip.y())))
+             .adjusted(-2, -2, 2, 2) &
+         Square(face);
+}
+
+struct SecondOnlyCase {
+  const char* name;
+  std::pair<TDaySeconds, TDaySeconds> before;
+  std::pair<TDaySeconds, TDaySeconds> after;
+};
+
+void PrintTo(const SecondOnlyCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class SecondOnly : public PictureTest, public ::testing::WithParamInterface<SecondOnlyCase> {};
+
+// The minute hand, hour hand and hub stay put within a minute: the screen is told of the
+// second hand's old and new places alone, and still of every pixel that changed.
+TEST_P(SecondOnly, ReportsOnlyTheSecondHandsOldAndNewBoxes) {
+  const SecondOnlyCase& c = GetParam();
+  ClockPicture picture(artwork, "QX0RZV");
+  picture.CaptureFaces();
+  picture.PaintBoxSekundePaint(c.before.first, c.before.second);
+  const QImage before = picture.Picture().copy();
+  const QRegion region = picture.PaintBoxSekundePaint(c.after.first, c.after.second);
+
+  QRegion allowed;
+  for (const auto& [face, was, is] : {std::tuple(LocalFace, c.before.first, c.after.first),
+                                      std::tuple(UtcFace, c.before.second, c.after.second)}) {
+    if (was == is) continue;
+    allowed += SecondHandBox(face, was % 60);
+    allowed += SecondHandBox(face, is % 60);
+  }
+  EXPECT_FALSE(region.isEmpty());
+  EXPECT_TRUE((region - allowed).isEmpty())
+      << "reported beyond the second hand: " << (region - allowed).boundingRect().x() << ","
+      << (region - allowed).boundingRect().y() << " " << (region - allowed).boundingRect().width()
+      << "x" << (region - allowed).boundingRect().height();
+  EXPECT_TRUE(ChangesWithin(before, picture.Picture(), region));
+  EXPECT_EQ(picture.Picture(), Drawn({c.after}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ticks, SecondOnly,
+    ::testing::Values(
+        // At 10:08 the minute hand points to second 8, the hour hand to about second 50.
+        SecondOnlyCase{
+            "ClearOfTheHands", {At(10, 8, 20), At(4, 8, 20)}, {At(10, 8, 21), At(4, 8, 21)}},
+        SecondOnlyCase{
+            "OntoTheMinuteHand", {At(10, 8, 7), At(4, 8, 7)}, {At(10, 8, 8), At(4, 8, 8)}},
+        SecondOnlyCase{
+            "OffTheHourHand", {At(10, 8, 50), At(4, 8, 50)}, {At(10, 8, 51), At(4, 8, 51)}},
+        SecondOnlyCase{
+            "SetBackInTheMinute", {At(10, 8, 40), At(4, 8, 40)}, {At(10, 8, 5), At(4, 8, 5)}},
+        SecondOnlyCase{
+            "OneFaceOnly", {At(10, 8, 30), At(4, 8, 30)}, {At(10, 8, 31), At(4, 8, 30)}}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(PictureTest, HandsStayInsideTheirSquares) {
   // Every minute and second position, each hour: nothing outside both squares changes.
@@ -348,6 +445,33 @@ TEST_F(PictureTest, FacesMatchEveryHandDrawnAfresh) {
     for (int step = 0; step < 25; ++step) {
       if (!check((start + step) % 86400, (start + 7 * 3600 + 3 * step) % 86400)) return;
     }
+  }
+  // Whole minutes second by second, the second hand sweeping over the minute hand, the
+  // hour hand and the hub wherever they point, into the next minute.
+  for (const int minute : {0, 3 * 60 + 15, 6 * 60 + 30, 9 * 60 + 45, 10 * 60 + 8, 12 * 60 - 1}) {
+    for (int second = 0; second <= 60; ++second) {
+      if (!check(minute * 60 + second, (minute * 60 + 7 * 3600 + 60 - second) % 86400)) return;
+    }
+  }
+  // A clock that is set: back within the minute, by hours to the same minute and second,
+  // back a minute, over midnight either way, and one face alone (its offset changed).
+  const int t = 10 * 3600 + 8 * 60;
+  const std::vector<std::pair<int, int>> jumps = {
+      {t + 40, t + 40},
+      {t + 5, t + 41},
+      {t + 3 * 3600 + 5, t + 42},
+      {t + 3 * 3600 + 6, t - 5 * 3600 + 42},
+      {t - 8 * 3600 + 6, t - 5 * 3600 + 43},
+      {t - 8 * 3600 - 1, t - 5 * 3600 - 17},
+      {86399, 0},
+      {0, 86399},
+      {t + 59, t + 59},
+      {t + 59, t + 3600 + 59},
+      {t + 7200 + 59, t + 3600 + 59},
+      {t + 7200, t + 3600},
+  };
+  for (const auto& [local, utc] : jumps) {
+    if (!check(local, utc)) return;
   }
 }
 
