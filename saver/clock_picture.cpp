@@ -109,7 +109,8 @@ void ClockPicture::CaptureFaces() {
 QRegion ClockPicture::PaintBoxSekundePaint(TDaySeconds localFaceTime, TDaySeconds utcFaceTime) {
   QRegion changed;
   if (!FacesCaptured_) return changed;
-  // Any other count is unpacked into a second past the sixty hands.
+  // The saver's own times lie within the day; any other count would unpack into a second
+  // past the sixty hands that are made.
   const auto ofDay = [](TDaySeconds t) {
     return (t % SecondsPerDay + SecondsPerDay) % SecondsPerDay;
   };
