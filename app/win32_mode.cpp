@@ -16,6 +16,7 @@ WindowsRequest SelectWindowsMode(const std::vector<std::string_view>& arguments)
       return {Kind::Settings, named ? ParseWindowId(rest.substr(1)).value_or(0) : 0};
     }
     case Mode::Help:
+    case Mode::Version:
       return {Kind::Help, 0};
     case Mode::None:
       break;
