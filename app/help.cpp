@@ -3,10 +3,12 @@
 std::string HelpText(std::string_view programName, std::string_view basePath) {
   const std::string name(programName);
   const std::string base(basePath);
-  return "Usage: " + name + " /S | /C[...] | --root | --window-id ID | --help | --version\n" +
+  return "Usage: " + name +
+         " /S | /C[...] | (--root | --window-id ID) [HOST OPTIONS] | --help | --version\n" +
          R"(
-A full-screen screen saver: one picture with two analog clocks, LOCAL and UTC, each
-the computer's clock shifted by a whole number of hours, under a caption.
+A full-screen screen saver: one picture with two analog clocks under a caption:
+LOCAL, the computer's clock shifted by a whole number of hours, and UTC,
+Coordinated Universal Time unless an hour offset is set for it.
 
 Switches (/S and /C in either letter case):
   /S                  run the saver full screen until a key is pressed or, after
@@ -19,6 +21,13 @@ Switches (/S and /C in either letter case):
                       In these two host modes the saver takes no lock file, ignores
                       input and runs until SIGTERM, SIGINT or SIGHUP, which end it
                       as they end the host's own display modes.
+  Host options, after --root or --window-id ID, for that run only (the settings
+  file is neither changed nor needed):
+  --caption TEXT      the caption (UTF-8; what Windows-1252 lacks is drawn without
+                      its accent, or as ?)
+  --local-offset N    the LOCAL face: the computer's clock + N hours
+  --utc-offset N|auto the UTC face: the computer's clock + N hours, or auto for
+                      Coordinated Universal Time
   -h, --help          print this help
   --version           print the version
   anything else, or none: show nothing and exit
@@ -27,7 +36,8 @@ would (status 0).
 
 Files, named after the executable with its extension replaced by "in1":
   NAME.in1      the lock file, present while an instance runs
-  NAME.in1.ini  the settings: caption, LOCAL offset, UTC offset (Windows-1252, CR LF)
+  NAME.in1.ini  the settings: caption, LOCAL offset, UTC offset (Windows-1252, CR LF;
+                an empty or missing UTC line: Coordinated Universal Time)
 They live beside the executable when its folder is
 writable by you and not by everyone (nobody else but root, nor a group) and is not a
 system folder (/usr, /opt, ...),
@@ -41,6 +51,6 @@ This copy's files:
 Exit status:
   0  normal end, also when another instance holds the lock
   1  the lock file cannot be created or removed; no display, or the display cannot
-     be reached; the display or compositor went away; a fatal error
+     be reached; a host option without a proper value; the display or compositor went away; a fatal error
 )";
 }

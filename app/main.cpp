@@ -137,6 +137,10 @@ int main(int argc, char** argv) {
     Report("--window-id needs a window id, decimal or 0x hex");
     return 1;
   }
+  if (request.action == Request::Action::BadSwitch) {
+    Report(request.problem);
+    return 1;
+  }
   InstallTerminationHandlers();
   qInstallMessageHandler(OnQtMessage);
   const std::string executable = ExecutablePath(programName);
@@ -161,7 +165,7 @@ int main(int argc, char** argv) {
     const int status =
         TerminationRequested()
             ? 0
-            : RunHosted(BasePath.empty() ? std::string() : SettingsFileName(BasePath),
+            : RunHosted(BasePath.empty() ? std::string() : SettingsFileName(BasePath), request.host,
                         request.window, toolkitArgc, toolkitArgv);
     DisarmShutdownWatchdog();
     if (status == 0 && TerminationRequested()) EndByTerminationSignal();

@@ -1,5 +1,9 @@
 #include "app/mode.h"
 
+#include <cstdint>
+#include <limits>
+#include <utility>
+
 namespace {
 
 char UpperAscii(char c) {
@@ -81,26 +85,102 @@ HostRequest SelectHost(const std::vector<std::string_view>& arguments,
   return request;
 }
 
+std::optional<std::int32_t> ParseHourOffset(std::string_view text) {
+  bool negative = false;
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+    negative = text[0] == '-';
+    text.remove_prefix(1);
+  }
+  if (text.empty() || text.size() > 10) return std::nullopt;
+  std::int64_t value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  if (negative) value = -value;
+  if (value < std::numeric_limits<std::int32_t>::min() ||
+      value > std::numeric_limits<std::int32_t>::max()) {
+    return std::nullopt;
+  }
+  return static_cast<std::int32_t>(value);
+}
+
+namespace {
+
+// "--name" or "-name".
+bool IsSwitch(std::string_view argument, std::string_view name) {
+  if (argument.substr(0, 2) == "--") argument.remove_prefix(1);
+  return argument.size() == name.size() + 1 && argument[0] == '-' && argument.substr(1) == name;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadHostSettings(const std::vector<std::string_view>& arguments,
+                                            HostSettings& settings) {
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view a = arguments[i];
+    const bool caption = IsSwitch(a, "caption");
+    const bool local = IsSwitch(a, "local-offset");
+    const bool utc = IsSwitch(a, "utc-offset");
+    if (!caption && !local && !utc) continue;
+    if (i + 1 >= arguments.size()) return std::string(a) + " needs a value";
+    const std::string_view value = arguments[++i];
+    if (caption) {
+      settings.caption = std::string(value);
+      continue;
+    }
+    if (utc && value == "auto") {
+      settings.utcText = std::string();
+      continue;
+    }
+    const std::optional<std::int32_t> hours = ParseHourOffset(value);
+    if (!hours) {
+      return std::string(a) + " needs a whole number of hours" + (utc ? " or auto" : "") +
+             ", not \"" + std::string(value) + "\"";
+    }
+    (local ? settings.localText : settings.utcText) = std::to_string(*hours);
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+Request Asking(Request::Action action, std::uint32_t window) {
+  Request request;
+  request.action = action;
+  request.window = window;
+  return request;
+}
+
+}  // namespace
+
 Request ReadCommandLine(const std::vector<std::string_view>& arguments,
                         const char* environmentWindow) {
   const HostRequest host = SelectHost(arguments, environmentWindow);
   switch (host.kind) {
-    case HostRequest::Kind::Hosted:
-      return {Request::Action::Hosted, host.window};
+    case HostRequest::Kind::Hosted: {
+      Request request = Asking(Request::Action::Hosted, host.window);
+      if (std::optional<std::string> problem = ReadHostSettings(arguments, request.host)) {
+        Request bad = Asking(Request::Action::BadSwitch, 0);
+        bad.problem = std::move(*problem);
+        return bad;
+      }
+      return request;
+    }
     case HostRequest::Kind::BadWindowId:
-      return {Request::Action::BadWindowId, 0};
+      return Asking(Request::Action::BadWindowId, 0);
     case HostRequest::Kind::NotHosted:
       break;
   }
   switch (SelectMode(arguments.empty() ? std::string_view() : arguments[0])) {
     case Mode::ShowSaver:
-      return {Request::Action::Saver, 0};
+      return Asking(Request::Action::Saver, 0);
     case Mode::ShowSettings:
-      return {Request::Action::Settings, 0};
+      return Asking(Request::Action::Settings, 0);
     case Mode::Help:
-      return {Request::Action::Help, 0};
+      return Asking(Request::Action::Help, 0);
     case Mode::Version:
-      return {Request::Action::Version, 0};
+      return Asking(Request::Action::Version, 0);
     case Mode::None:
       break;
   }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,16 +24,38 @@ struct HostRequest {
 HostRequest SelectHost(const std::vector<std::string_view>& arguments,
                        const char* environmentWindow);
 
+// What a host's switches set for one run, over the settings file's lines; absent: the
+// file's line holds. The offsets as the file would hold them, "" for a UTC face that
+// follows UTC.
+struct HostSettings {
+  std::optional<std::string> caption;  // UTF-8, as the command line gives it
+  std::optional<std::string> localText;
+  std::optional<std::string> utcText;
+
+  bool operator==(const HostSettings&) const = default;
+};
+
 // Everything the command line asks for, read once before any file is touched.
 struct Request {
-  enum class Action { Nothing, Saver, Settings, Hosted, Help, Version, BadWindowId };
+  enum class Action { Nothing, Saver, Settings, Hosted, Help, Version, BadWindowId, BadSwitch };
   Action action = Action::Nothing;
   std::uint32_t window = 0;  // Hosted: the host's window, 0 for the root window
+  HostSettings host;         // Hosted: --caption, --local-offset, --utc-offset
+  std::string problem;       // BadSwitch: what is wrong, one line
 };
 
 // `arguments` without the program name; `environmentWindow` is XSCREENSAVER_WINDOW.
 Request ReadCommandLine(const std::vector<std::string_view>& arguments,
                         const char* environmentWindow);
+
+// After a host switch: "--caption TEXT", "--local-offset N", "--utc-offset N|auto" (one
+// dash also), the last of each counting. Nothing when they are well formed, else what is
+// wrong; other arguments are the host's.
+std::optional<std::string> ReadHostSettings(const std::vector<std::string_view>& arguments,
+                                            HostSettings& settings);
+
+// A whole number of hours as a person types it: optional sign, decimal digits, 32 bits.
+std::optional<std::int32_t> ParseHourOffset(std::string_view text);
 
 // A window id as hosts write it: decimal or 0x hexadecimal, never 0.
 std::optional<std::uint32_t> ParseWindowId(std::string_view text);

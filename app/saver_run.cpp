@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 
+#include "app/host_settings.h"
 #include "app/mode.h"
 #include "platform/shutdown_watchdog.h"
 #include "platform/termination.h"
@@ -19,10 +21,10 @@ namespace {
 
 // Qt only draws the picture and its text here: its offscreen platform opens no display
 // connection and starts no thread of its own.
-int RunOnX11(X11Presentation& screen, const std::string& settingsFile, int& argc, char** argv) {
+int RunOnX11(X11Presentation& screen, SettingsRecord settings, int& argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
-  THauptwin window(screen, ReadSettingsFile(settingsFile));
+  THauptwin window(screen, std::move(settings));
   screen.Show();
   if (TerminationRequested()) return 0;
   const int status = screen.Run(TerminationFd());
@@ -40,7 +42,7 @@ int RunSaver(const std::string& settingsFile, int& argc, char** argv) {
     if (std::unique_ptr<X11Presentation> screen =
             X11Presentation::Connect(std::nullopt, &error, &failure)) {
       DisarmStartDeadline();
-      return RunOnX11(*screen, settingsFile, argc, argv);
+      return RunOnX11(*screen, ReadSettingsFile(settingsFile), argc, argv);
     }
     // Qt would only paint such a screen black.
     if (failure == X11Presentation::Failure::Unusable) {
@@ -64,7 +66,8 @@ int RunSaver(const std::string& settingsFile, int& argc, char** argv) {
   return status;
 }
 
-int RunHosted(const std::string& settingsFile, std::uint32_t window, int& argc, char** argv) {
+int RunHosted(const std::string& settingsFile, const HostSettings& host, std::uint32_t window,
+              int& argc, char** argv) {
   std::string error;
   std::unique_ptr<X11Presentation> screen =
       X11Presentation::Connect(X11Presentation::Host{window}, &error);
@@ -73,5 +76,13 @@ int RunHosted(const std::string& settingsFile, std::uint32_t window, int& argc, 
     return 1;
   }
   DisarmStartDeadline();
-  return RunOnX11(*screen, settingsFile, argc, argv);
+  int replaced = 0;
+  SettingsRecord settings = WithHostSettings(ReadSettingsFile(settingsFile), host, &replaced);
+  if (replaced > 0) {
+    std::fprintf(stderr,
+                 "dualclock: --caption: %d character(s) outside Windows-1252 drawn without "
+                 "accents or as ?\n",
+                 replaced);
+  }
+  return RunOnX11(*screen, std::move(settings), argc, argv);
 }

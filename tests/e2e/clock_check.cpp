@@ -1,5 +1,9 @@
 #include "tests/e2e/clock_check.h"
 
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
 #include "tests/support/xharness.h"
 
 namespace clockcheck {
@@ -28,6 +32,33 @@ std::vector<HandPoint> FrozenHands(QPoint origin) {
   AddHand(points, "UTC minute", utc, {0, 72}, Yellow, 1);
   AddHand(points, "UTC hour", utc, {-30, 30}, Yellow, 1);
   return points;
+}
+
+std::vector<HandPoint> HandsAt(int localSeconds, int utcSeconds, QPoint origin) {
+  std::vector<HandPoint> points;
+  const auto face = [&](const std::string& name, QPoint centre, int seconds) {
+    const int hours = seconds / 3600 % 12;
+    const int minutes = seconds / 60 % 60;
+    // Angles from three o'clock, clockwise on the screen, as the face draws them.
+    const auto end = [](double angle, double length) {
+      return QPoint(qRound(length * std::cos(angle)), qRound(length * std::sin(angle)));
+    };
+    AddHand(points, name + " second", centre, {0, -72}, Red, 0);
+    AddHand(points, name + " minute", centre, end((minutes - 15) * std::numbers::pi / 30, 72),
+            Yellow, 1);
+    AddHand(points, name + " hour", centre,
+            end((hours + minutes / 60.0 - 3) * std::numbers::pi / 6, 40), Yellow, 1);
+  };
+  face("LOCAL", origin + QPoint(488, 487), localSeconds);
+  face("UTC", origin + QPoint(688, 487), utcSeconds);
+  return points;
+}
+
+std::string TimeText(int daySeconds) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", daySeconds / 3600, daySeconds / 60 % 60,
+                daySeconds % 60);
+  return text;
 }
 
 std::vector<HandPoint> Missing(const QImage& shot, const std::vector<HandPoint>& points) {

@@ -34,6 +34,13 @@ struct HandPoint {
 // top left corner at `origin`.
 std::vector<HandPoint> FrozenHands(QPoint origin = {});
 
+// The same for any face times, as seconds since midnight whose seconds are 0 (the second
+// hand straight up, where a one-pixel line has no rounding to miss).
+std::vector<HandPoint> HandsAt(int localSeconds, int utcSeconds, QPoint origin = {});
+
+// "07:30:00" for a failure message.
+std::string TimeText(int daySeconds);
+
 // The points of `points` missing from the shot (none: the clock is there).
 std::vector<HandPoint> Missing(const QImage& shot, const std::vector<HandPoint>& points);
 

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QStringList>
 #include <QThread>
@@ -191,5 +193,74 @@ INSTANTIATE_TEST_SUITE_P(
         HostCase{"HostWindowById", Target::HostWindow, {"--window-id", "HEX"}, nullptr, SIGTERM},
         HostCase{"HostWindowByVariable", Target::HostWindow, {"--root"}, "HEX", SIGTERM}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// The caption's strip above the faces.
+QImage CaptionStrip(const QImage& shot) {
+  return shot.copy(0, 0, 800, 415);
+}
+
+class HostSwitches : public xharness::SaverFixture {
+ protected:
+  // Started on the root window; the screen once the hands show the times given.
+  QImage RunUntilHands(const QStringList& arguments, int localSeconds, int utcSeconds) {
+    StartInHost(arguments);
+    const std::vector<clockcheck::HandPoint> hands = clockcheck::HandsAt(localSeconds, utcSeconds);
+    const QImage shot = xharness::ScreenshotWhere(
+        x_,
+        [&](const QImage& s) { return !saver_.Running() || clockcheck::Missing(s, hands).empty(); },
+        15000);
+    EXPECT_TRUE(clockcheck::Missing(shot, hands).empty())
+        << "LOCAL " << clockcheck::TimeText(localSeconds) << ", UTC "
+        << clockcheck::TimeText(utcSeconds)
+        << " expected; hands missing: " << clockcheck::Describe(clockcheck::Missing(shot, hands))
+        << "; it said: " << saver_.Output().toStdString();
+    saver_.Signal(SIGTERM);
+    ExpectEndedBySignal(SIGTERM);
+    return shot;
+  }
+};
+
+// The file says "E2E TEST", +3 and -5; the switches win for the run and leave the file as
+// it was. Their caption, typed in UTF-8, is drawn as the same caption saved by the dialog.
+TEST_F(HostSwitches, CaptionAndOffsetsAreDrawnAndTheFileIsNotTouched) {
+  StartServer({800, 600});
+  FreezeClock(clockcheck::FrozenMoment, clockcheck::FrozenSettings);  // 00:30:00 UTC
+  const QFileInfo before(copy_.SettingsFile());
+  const QDateTime modified = before.lastModified();
+  QThread::msleep(1100);  // a rewrite would show in the time stamp
+
+  const QImage switched = RunUntilHands(
+      {"--root", "--caption", "Grüße 0", "--local-offset", "+7", "--utc-offset", "auto"},
+      7 * 3600 + 1800, 1800);
+  QFile file(copy_.SettingsFile());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray(clockcheck::FrozenSettings));
+  EXPECT_EQ(QFileInfo(copy_.SettingsFile()).lastModified(), modified);
+  file.close();
+
+  // The UTC offset as a number, the caption from the file, in Windows-1252.
+  ASSERT_TRUE(
+      copy_.WriteSettings("Gr\xFC\xDF"
+                          "e 0\r\n-2\r\n\r\n"));
+  const QImage fromFile =
+      RunUntilHands({"--root", "-utc-offset", "4"}, 22 * 3600 + 1800, 4 * 3600 + 1800);
+  ASSERT_FALSE(switched.isNull());
+  ASSERT_FALSE(fromFile.isNull());
+  EXPECT_TRUE(CaptionStrip(switched) == CaptionStrip(fromFile))
+      << "the caption from the command line is not the one the file gives";
+  ASSERT_TRUE(copy_.WriteSettings(clockcheck::FrozenSettings));
+  const QImage other = RunUntilHands({"--root"}, 3 * 3600 + 1800, 19 * 3600 + 1800);
+  EXPECT_FALSE(CaptionStrip(other) == CaptionStrip(fromFile)) << "the caption shows nowhere";
+}
+
+TEST_F(HostSwitches, AWrongValueIsSaidAndNothingIsDrawn) {
+  StartServer({800, 600});
+  FreezeClock(clockcheck::FrozenMoment, clockcheck::FrozenSettings);
+  StartInHost({"--root", "--utc-offset", "UTC+1"});
+  ASSERT_TRUE(saver_.WaitForExit(5000));
+  EXPECT_EQ(saver_.ExitCode(), 1);
+  EXPECT_EQ(saver_.Output().trimmed(),
+            "dualclock: --utc-offset needs a whole number of hours or auto, not \"UTC+1\"");
+}
 
 }  // namespace

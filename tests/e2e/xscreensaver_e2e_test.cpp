@@ -1,7 +1,8 @@
 // The saver as one of xscreensaver's display modes: the real xscreensaver, run as an
 // ordinary user (it refuses to start hacks as root), after the user ran the command the
 // README gives to add and pick the program; started on demand, on one monitor and on two,
-// for a user with settings from before and for a new one without.
+// for a user with settings from before and for a new one without, and with the options
+// xscreensaver-settings offers written into the program line.
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
@@ -10,6 +11,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
+#include <csignal>
 
 #include "tests/e2e/clock_check.h"
 #include "tests/support/saver_fixture.h"
@@ -49,11 +51,12 @@ constexpr char EarlierSettings[] =
 
 // The command the user is told to run, adding the program (under the frozen clock) to
 // the user's display modes.
-QString DisplayMode(const QString& executable, const QProcessEnvironment& frozen) {
+QString DisplayMode(const QString& executable, const QProcessEnvironment& frozen,
+                    const QString& options) {
   QString command = "env";
   for (const QString& key : frozen.keys())
     command += QString(" %1='%2'").arg(key, frozen.value(key));
-  return command + " " + executable + " --root";
+  return command + " " + executable + " --root" + (options.isEmpty() ? "" : " " + options);
 }
 
 // Whether every "exited abnormally" in xscreensaver's log is an instance it had killed
@@ -73,10 +76,18 @@ bool OnlyKilledAndClean(const QByteArray& log) {
   return true;
 }
 
+// The frozen settings' faces: 03:30:00 and 19:30:00.
+constexpr int FileLocal = 3 * 3600 + 1800;
+constexpr int FileUtc = 19 * 3600 + 1800;
+
 struct XScreensaverCase {
   const char* name;
-  int monitors;          // side by side, 800 x 600 each
-  bool earlierSettings;  // else a new user, without ~/.xscreensaver
+  int monitors;                   // side by side, 800 x 600 each
+  bool earlierSettings;           // else a new user, without ~/.xscreensaver
+  const char* options = "";       // after --root in the program line, as xscreensaver-settings
+  const char* caption = nullptr;  // the caption they set, drawn alone for comparison
+  int localSeconds = FileLocal;
+  int utcSeconds = FileUtc;
 };
 
 void PrintTo(const XScreensaverCase& c, std::ostream* out) {
@@ -98,6 +109,17 @@ TEST_P(XScreensaver, ShowsTheClockOnEveryMonitorAndAKeyEndsIt) {
     std::vector<xharness::Monitor> layout;
     for (int i = 0; i < monitors; ++i) layout.push_back({QRect(800 * i, 0, 800, 600), i == 0});
     ASSERT_TRUE(xharness::SetMonitors(x_, layout, &error)) << error.toStdString();
+  }
+  // The caption the options set, as the saver draws it when started with it directly.
+  QImage captionAlone;
+  if (GetParam().caption != nullptr) {
+    StartInHost({"--root", "--caption", GetParam().caption});
+    const auto hands = clockcheck::HandsAt(FileLocal, FileUtc);
+    captionAlone = xharness::ScreenshotWhere(
+        x_, [&](const QImage& s) { return clockcheck::Missing(s, hands).empty(); }, 15000);
+    saver_.Signal(SIGTERM);
+    ExpectEndedBySignal(SIGTERM);
+    ASSERT_TRUE(clockcheck::Missing(captionAlone, hands).empty());
   }
   ASSERT_TRUE(xharness::PaintRoot(x_, "#3060a0"));
 
@@ -122,7 +144,9 @@ TEST_P(XScreensaver, ShowsTheClockOnEveryMonitorAndAKeyEndsIt) {
   {
     Child add;
     if (user.switchNeeded) add.RunAs(user.uid, user.gid);
-    ASSERT_TRUE(add.Start("sh", {script, DisplayMode(copy_.Executable(), Frozen())}, environment));
+    ASSERT_TRUE(add.Start("sh",
+                          {script, DisplayMode(copy_.Executable(), Frozen(), GetParam().options)},
+                          environment));
     ASSERT_TRUE(add.WaitForExit(10000));
     const QByteArray said = add.Output();
     ASSERT_EQ(add.ExitCode(), 0) << said.toStdString();
@@ -148,13 +172,18 @@ TEST_P(XScreensaver, ShowsTheClockOnEveryMonitorAndAKeyEndsIt) {
 
   std::vector<clockcheck::HandPoint> hands;
   for (int i = 0; i < monitors; ++i) {
-    const auto more = clockcheck::FrozenHands({800 * i, 0});
+    const auto more =
+        clockcheck::HandsAt(GetParam().localSeconds, GetParam().utcSeconds, {800 * i, 0});
     hands.insert(hands.end(), more.begin(), more.end());
   }
   const QImage shot = xharness::ScreenshotWhere(
       x_, [&](const QImage& s) { return clockcheck::Missing(s, hands).empty(); }, 20000);
   EXPECT_TRUE(clockcheck::Missing(shot, hands).empty())
       << "hands missing: " << clockcheck::Describe(clockcheck::Missing(shot, hands));
+  if (!captionAlone.isNull()) {
+    EXPECT_TRUE(shot.copy(0, 0, 800, 415) == captionAlone.copy(0, 0, 800, 415))
+        << "the caption is not the one the options set";
+  }
   if (HasFailure()) shot.save(QDir::temp().filePath(QString("xscreensaver_%1.png").arg(monitors)));
 
   // One instance per monitor, and they keep running: an early exit is a crash to it.
@@ -191,7 +220,11 @@ TEST_P(XScreensaver, ShowsTheClockOnEveryMonitorAndAKeyEndsIt) {
 INSTANTIATE_TEST_SUITE_P(Saver, XScreensaver,
                          ::testing::Values(XScreensaverCase{"OneMonitor", 1, true},
                                            XScreensaverCase{"TwoMonitors", 2, true},
-                                           XScreensaverCase{"NewUser", 1, false}),
+                                           XScreensaverCase{"NewUser", 1, false},
+                                           XScreensaverCase{"WithOptions", 1, true,
+                                                            "--caption \"Hallo Welt\" "
+                                                            "--local-offset 7 --utc-offset auto",
+                                                            "Hallo Welt", 7 * 3600 + 1800, 1800}),
                          [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -217,7 +217,8 @@ TEST_F(EntryTest, HelpPrintsSwitchesFilesAndStatusesOnStandardOutput) {
   const std::string lock = InDir("dualclock.in1");
   const QString needed[] = {
       "/S", "/C", "--root", "-root", "--window-id ID", "-window-id ID", "XSCREENSAVER_WINDOW",
-      "~/.config/dualclock/", "$XDG_CONFIG_HOME/dualclock/", "writable by you and not by everyone",
+      "--caption TEXT", "--local-offset N", "--utc-offset N|auto", "~/.config/dualclock/",
+      "$XDG_CONFIG_HOME/dualclock/", "writable by you and not by everyone",
       // This copy's own files.
       QString::fromStdString(lock), QString::fromStdString(lock + ".ini"),
       "0  normal end, also when another instance holds the lock",

@@ -103,6 +103,74 @@ TEST(ReadCommandLine, OneValueForWhatTheWholeLineAsks) {
   }
 }
 
+TEST(ReadCommandLine, HostSwitchesSetTheRunsSettingsOrSayWhatIsWrong) {
+  using A = Request::Action;
+  const std::nullopt_t none = std::nullopt;
+  const struct {
+    std::vector<std::string_view> arguments;
+    A action;
+    HostSettings host;
+    std::string problem;
+  } cases[] = {
+      {{"--root"}, A::Hosted, {}, ""},
+      {{"--root", "--caption", "Hallo Welt", "--local-offset", "+2", "--utc-offset", "-1"},
+       A::Hosted,
+       {"Hallo Welt", "2", "-1"},
+       ""},
+      {{"-root", "-caption", "", "-utc-offset", "auto"}, A::Hosted, {"", none, ""}, ""},
+      {{"--window-id", "5", "--local-offset", "-0012"}, A::Hosted, {none, "-12", none}, ""},
+      {{"--root", "--local-offset", "1", "--local-offset", "2"}, A::Hosted, {none, "2", none}, ""},
+      {{"--root", "--utc-offset", "2147483647"}, A::Hosted, {none, none, "2147483647"}, ""},
+      {{"--root", "--utc-offset", "-2147483648"}, A::Hosted, {none, none, "-2147483648"}, ""},
+      // The value is taken whole, even when it looks like a switch.
+      {{"--root", "--caption", "--utc-offset"}, A::Hosted, {"--utc-offset", none, none}, ""},
+      {{"--root", "-fps", "--caption", "X"}, A::Hosted, {"X", none, none}, ""},
+      {{"--root", "--caption"}, A::BadSwitch, {}, "--caption needs a value"},
+      {{"--root", "--utc-offset", "UTC"},
+       A::BadSwitch,
+       {},
+       "--utc-offset needs a whole number of hours or auto, not \"UTC\""},
+      {{"--root", "-local-offset", "auto"},
+       A::BadSwitch,
+       {},
+       "-local-offset needs a whole number of hours, not \"auto\""},
+      {{"--root", "--local-offset", "2147483648"},
+       A::BadSwitch,
+       {},
+       "--local-offset needs a whole number of hours, not \"2147483648\""},
+      {{"--root", "--local-offset", " 3"},
+       A::BadSwitch,
+       {},
+       "--local-offset needs a whole number of hours, not \" 3\""},
+      {{"--root", "--local-offset", "1.5"},
+       A::BadSwitch,
+       {},
+       "--local-offset needs a whole number of hours, not \"1.5\""},
+      // Host mode's only: elsewhere they change nothing, as before.
+      {{"/S", "--caption", "X"}, A::Saver, {}, ""},
+      {{"--caption", "X", "--root"}, A::Nothing, {}, ""},
+  };
+  for (const auto& c : cases) {
+    const Request request = ReadCommandLine(c.arguments, nullptr);
+    std::string shown;
+    for (const std::string_view a : c.arguments) shown += std::string(a) + " ";
+    EXPECT_EQ(request.action, c.action) << shown;
+    EXPECT_EQ(request.host, c.host) << shown;
+    EXPECT_EQ(request.problem, c.problem) << shown;
+  }
+}
+
+TEST(ParseHourOffset, SignedDecimalHoursIn32Bits) {
+  EXPECT_EQ(ParseHourOffset("0"), 0);
+  EXPECT_EQ(ParseHourOffset("-5"), -5);
+  EXPECT_EQ(ParseHourOffset("+14"), 14);
+  EXPECT_EQ(ParseHourOffset("0000000007"), 7);
+  for (const char* bad :
+       {"", "+", "-", "--1", "+-1", "1h", "0x1", "12345678901", "2147483648", "-2147483649", "٣"}) {
+    EXPECT_EQ(ParseHourOffset(bad), std::nullopt) << bad;
+  }
+}
+
 TEST(ParseWindowId, TakesDecimalAndHexAndNothingElse) {
   EXPECT_EQ(ParseWindowId("123"), 123u);
   EXPECT_EQ(ParseWindowId("0x1A"), 26u);

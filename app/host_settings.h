@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "app/mode.h"
+#include "settings/settings_format.h"
+
+// A caption typed on a UTF-8 command line as the settings file's Windows-1252 bytes. A
+// character the code page lacks becomes its letters without accents where it has them
+// ("ő" to "o"), else "?"; a line break becomes a space, as the dialog makes it. `replaced`
+// counts the characters that did not come through as typed.
+std::string CaptionFromUtf8(std::string_view utf8, int* replaced = nullptr);
+
+// The file's record with what the host's switches set laid over it, for one run.
+SettingsRecord WithHostSettings(SettingsRecord file, const HostSettings& host,
+                                int* replaced = nullptr);
