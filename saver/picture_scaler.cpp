@@ -12,9 +12,9 @@ constexpr int kBlock = 8;
 constexpr std::size_t kShownParts = 8;
 
 struct Tap {
-  int near;
-  int far;
-  std::uint32_t weight;  // of far, in 1/256
+  int nearPixel;
+  int farPixel;
+  std::uint32_t weight;  // of farPixel, in 1/256
 };
 
 // The picture pixels a target pixel blends depend on that pixel alone, never on which
@@ -24,9 +24,9 @@ Tap TapAt(int targetPixel, int pictureSize, int targetSize) {
   // Pixel centres line up, so that the picture is neither shifted nor cut at an edge.
   double at = (targetPixel + 0.5) * pictureSize / targetSize - 0.5;
   at = std::clamp(at, 0.0, static_cast<double>(pictureSize - 1));
-  const int near = static_cast<int>(at);
-  const int far = std::min(near + 1, pictureSize - 1);
-  return {near, far, static_cast<std::uint32_t>(std::lround((at - near) * 256))};
+  const int nearPixel = static_cast<int>(at);
+  const int farPixel = std::min(nearPixel + 1, pictureSize - 1);
+  return {nearPixel, farPixel, static_cast<std::uint32_t>(std::lround((at - nearPixel) * 256))};
 }
 
 // First target pixel in [0, targetSize] for which the test holds; taps only grow.
@@ -76,13 +76,13 @@ Rect PictureScaler::ScaledRect(const Rect& pictureRect) const {
   const int lastColumn = r.Right() - 1;
   const int lastRow = r.Bottom() - 1;
   const int left =
-      FirstTargetPixel(pictureWidth, width, [&](const Tap& t) { return t.far >= r.left; });
+      FirstTargetPixel(pictureWidth, width, [&](const Tap& t) { return t.farPixel >= r.left; });
   const int right =
-      FirstTargetPixel(pictureWidth, width, [&](const Tap& t) { return t.near > lastColumn; });
+      FirstTargetPixel(pictureWidth, width, [&](const Tap& t) { return t.nearPixel > lastColumn; });
   const int top =
-      FirstTargetPixel(pictureHeight, height, [&](const Tap& t) { return t.far >= r.top; });
+      FirstTargetPixel(pictureHeight, height, [&](const Tap& t) { return t.farPixel >= r.top; });
   const int bottom =
-      FirstTargetPixel(pictureHeight, height, [&](const Tap& t) { return t.near > lastRow; });
+      FirstTargetPixel(pictureHeight, height, [&](const Tap& t) { return t.nearPixel > lastRow; });
   if (left >= right || top >= bottom) return {};
   return Rect::FromEdges(left, top, right, bottom);
 }
@@ -175,13 +175,13 @@ void PictureScaler::PrepareTaps() {
   const Size pictureSize = picture_->GetSize();
   if (pictureSize == tapsPictureSize_ && target_ == tapsTargetSize_) return;
   const auto fill = [](AxisTaps& taps, int pictureExtent, int targetExtent) {
-    taps.near.resize(static_cast<std::size_t>(targetExtent));
-    taps.far.resize(static_cast<std::size_t>(targetExtent));
+    taps.nearPixel.resize(static_cast<std::size_t>(targetExtent));
+    taps.farPixel.resize(static_cast<std::size_t>(targetExtent));
     taps.weight.resize(static_cast<std::size_t>(targetExtent));
     for (int i = 0; i < targetExtent; ++i) {
       const Tap t = TapAt(i, pictureExtent, targetExtent);
-      taps.near[i] = t.near;
-      taps.far[i] = t.far;
+      taps.nearPixel[i] = t.nearPixel;
+      taps.farPixel[i] = t.farPixel;
       taps.weight[i] = t.weight;
     }
   };
@@ -202,25 +202,25 @@ void PictureScaler::Scale(const Rect& targetRect, std::uint32_t* out, std::size_
   const auto stretch = [&](int pictureRow, std::vector<std::uint32_t>& row) {
     row.resize(static_cast<std::size_t>(width));
     const Pixel* in = picture.Row(pictureRow);
-    const int* near = columns_.near.data() + targetRect.left;
-    const int* far = columns_.far.data() + targetRect.left;
+    const int* nearPixel = columns_.nearPixel.data() + targetRect.left;
+    const int* farPixel = columns_.farPixel.data() + targetRect.left;
     const std::uint32_t* weight = columns_.weight.data() + targetRect.left;
-    for (int x = 0; x < width; ++x) row[x] = Blend(in[near[x]], in[far[x]], weight[x]);
+    for (int x = 0; x < width; ++x) row[x] = Blend(in[nearPixel[x]], in[farPixel[x]], weight[x]);
   };
   int upperRow = -1;
   int lowerRow = -1;
   auto* line = reinterpret_cast<unsigned char*>(out);
   for (int y = 0; y < targetRect.height; ++y, line += stride) {
     const int targetY = targetRect.top + y;
-    const int near = rows_.near[targetY];
-    const int far = rows_.far[targetY];
-    if (upperRow != near) {
-      if (lowerRow == near) {
+    const int nearPixel = rows_.nearPixel[targetY];
+    const int farPixel = rows_.farPixel[targetY];
+    if (upperRow != nearPixel) {
+      if (lowerRow == nearPixel) {
         std::swap(upper_, lower_);
         std::swap(upperRow, lowerRow);
       } else {
-        stretch(near, upper_);
-        upperRow = near;
+        stretch(nearPixel, upper_);
+        upperRow = nearPixel;
       }
     }
     auto* row = reinterpret_cast<std::uint32_t*>(line);
@@ -229,9 +229,9 @@ void PictureScaler::Scale(const Rect& targetRect, std::uint32_t* out, std::size_
       std::copy_n(upper_.data(), width, row);
       continue;
     }
-    if (lowerRow != far) {
-      stretch(far, lower_);
-      lowerRow = far;
+    if (lowerRow != farPixel) {
+      stretch(farPixel, lower_);
+      lowerRow = farPixel;
     }
     for (int x = 0; x < width; ++x) row[x] = Blend(upper_[x], lower_[x], rowWeight);
   }

@@ -34,8 +34,8 @@ class PictureScaler {
   // For each target pixel along one axis: the two picture pixels it blends and the
   // second one's weight in 1/256.
   struct AxisTaps {
-    std::vector<int> near;
-    std::vector<int> far;
+    std::vector<int> nearPixel;
+    std::vector<int> farPixel;
     std::vector<std::uint32_t> weight;
   };
 
