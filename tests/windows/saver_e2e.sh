@@ -2,7 +2,7 @@
 # The Windows saver under wine on a virtual X server of 1280 x 720: /s shows the picture full
 # screen between black bands with the caption and holds the lock; a second /s ends at once;
 # a key ends it with status 0 and no lock left; the hands stand where a frozen clock says;
-# /p draws into a window the test's helper makes and ends when that window goes.
+# /p puts its window into one the test's helper makes and ends when that window goes.
 # saver_e2e.sh WINE_RUN PREFIX SCR PREVIEW_HOST SHOTS
 set -euo pipefail
 wine_run=$1 prefix=$2 scr=$3 preview_host=$4 shots=$5
@@ -122,3 +122,14 @@ wait "$saver_pid" || status=$?
 ((status == 0)) || fail "status $status after a key"
 [[ ! -e $lock ]] || fail "the lock file is left"
 echo "saver: ok"
+
+# The preview in a window the helper makes: a child over its whole client area, no lock, no
+# input, gone with the window. Wine shows no child window of another process, so its
+# pixels are not looked for here.
+host_status=0
+WINE_RUN_DISPLAY=$display TZ=UTC DUALCLOCK_TEST_EPOCH=$epoch timeout 120 \
+  "$wine_run" "$prefix" "$preview_host" "$folder/dualclock.scr" "$lock" 6 \
+  >"$work/host.out" 2>"$work/host.err" || host_status=$?
+((host_status == 0)) || fail "preview: $(cat "$work/host.err")"
+grep -q '^host ' "$work/host.out" || fail "the preview's host made no window"
+echo "preview: ok"
