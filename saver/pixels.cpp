@@ -60,6 +60,12 @@ long long Region::Area() const {
 
 Region& Region::operator+=(const Rect& r) {
   if (r.IsEmpty()) return *this;
+  // Most rectangles a tick adds meet none held: no cutting, no allocation but the one.
+  if (std::none_of(rects_.begin(), rects_.end(),
+                   [&r](const Rect& held) { return !(held & r).IsEmpty(); })) {
+    rects_.push_back(r);
+    return *this;
+  }
   // Only what no rectangle holds yet is added, so none overlap.
   std::vector<Rect> pieces{r};
   std::vector<Rect> rest;
