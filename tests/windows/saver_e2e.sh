@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows saver under wine on a virtual X server of 1280 x 720: /s shows the picture full
 # screen between black bands with the caption and holds the lock; a second /s ends at once;
-# a key ends it with status 0 and no lock left; the hands stand where a frozen clock says;
+# a key ends it with status 0 and no lock left, and so does a pointer move over the armed
+# picture, but not one in a band; the hands stand where a frozen clock says;
 # /p puts its window into one the test's helper makes and ends when that window goes.
 # saver_e2e.sh WINE_RUN PREFIX SCR PREVIEW_HOST SHOTS
 set -euo pipefail
@@ -122,6 +123,35 @@ wait "$saver_pid" || status=$?
 ((status == 0)) || fail "status $status after a key"
 [[ ! -e $lock ]] || fail "the lock file is left"
 echo "saver: ok"
+
+# Started again: moving the pointer in a band leaves it running, over the armed picture ends
+# it, with status 0 and the lock gone.
+xdotool mousemove 20 20
+WINE_RUN_DISPLAY=$display TZ=UTC DUALCLOCK_TEST_EPOCH=$epoch \
+  "$wine_run" "$prefix" "$folder/dualclock.scr" /s >>"$work/wine.log" 2>&1 &
+saver_pid=$!
+pids+=("$saver_pid")
+for _ in $(seq 300); do
+  [[ -e $lock ]] && break
+  sleep 0.1
+done
+sleep 3  # five ticks of 300 ms and more
+xdotool mousemove 60 400
+sleep 1
+kill -0 "$saver_pid" 2>/dev/null || fail "a move in the band ended the saver"
+xdotool mousemove 640 360
+sleep 0.2
+xdotool mousemove 700 300
+for _ in $(seq 100); do
+  kill -0 "$saver_pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$saver_pid" 2>/dev/null && fail "moving the pointer over the picture did not end the saver"
+status=0
+wait "$saver_pid" || status=$?
+((status == 0)) || fail "status $status after a pointer move"
+[[ ! -e $lock ]] || fail "the lock file is left after a pointer move"
+echo "pointer: ok"
 
 # The preview in a window the helper makes: a child over its whole client area, no lock, no
 # input, gone with the window. Wine shows no child window of another process, so its
