@@ -8,6 +8,7 @@
 #include "app/base_path.h"
 #include "app/win32_files.h"
 #include "app/win32_mode.h"
+#include "app/win32_saver_run.h"
 #include "dialog/win32_screenconfig.h"
 #include "platform/executable_path.h"
 #include "platform/win32_folders.h"
@@ -39,6 +40,11 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     return 1;
   }
 
+  // A preview runs beside the saver and the dialog, holding no lock.
+  if (request.kind == WindowsRequest::Kind::Preview) {
+    return RunWin32Saver(SettingsFileName(placed.basePath), request.window);
+  }
+
   Win32LockFile lock;
   switch (lock.Acquire(placed.basePath)) {
     case Win32LockFile::Result::HeldByOther:
@@ -55,10 +61,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
       RunSettingsDialog(SettingsFileName(placed.basePath), request.window);
       return 0;
     case WindowsRequest::Kind::Saver:
+      return RunWin32Saver(SettingsFileName(placed.basePath), 0);
     case WindowsRequest::Kind::Preview:
-      // The saver's window is not part of the Windows program yet.
-      Report("the saver itself is not in this Windows build yet");
-      return 1;
     case WindowsRequest::Kind::Help:
     case WindowsRequest::Kind::None:
       break;

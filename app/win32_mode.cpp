@@ -18,6 +18,8 @@ WindowsRequest SelectWindowsMode(const std::vector<std::string_view>& arguments)
     case Mode::Help:
     case Mode::Version:
       return {Kind::Help, 0};
+    case Mode::Version:  // not a switch a screen saver is given on Windows
+      break;
     case Mode::None:
       break;
   }

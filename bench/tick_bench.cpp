@@ -1,9 +1,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
-#include <QImage>
-#include <QRect>
-#include <QRegion>
 #include <string>
 
 #include "saver/clock_picture.h"
@@ -11,21 +8,13 @@
 
 namespace {
 
-// The embedded artwork when the build has it, a plain night blue otherwise.
-QImage BenchArtwork() {
-  QImage artwork = ClockPicture::LoadArtwork();
-  if (artwork.size() != QSize(800, 600)) {
-    artwork = QImage(800, 600, QImage::Format_RGB32);
-    artwork.fill(QColor(10, 20, 60));
-  }
-  return artwork;
+PixelBuffer BenchArtwork() {
+  return ClockPicture::LoadArtwork();
 }
 
 // Picture pixels a tick reports: the screen compares every one of them with what it showed.
-double ReportedPixels(const QRegion& region) {
-  double pixels = 0;
-  for (const QRect& r : region) pixels += static_cast<double>(r.width()) * r.height();
-  return pixels;
+double ReportedPixels(const Region& region) {
+  return static_cast<double>(region.Area());
 }
 
 // Every iteration shows the next time on both faces, `step` seconds on; every time a face
@@ -40,7 +29,7 @@ void RunTicks(benchmark::State& state, ClockPicture& picture, TDaySeconds step =
     t = (t + step) % SecondsPerDay;
     // Kept in one minute by going back to its second 0 instead of on to the next minute.
     if (withinAMinute && t % SecondsPerMinute == 0) t -= SecondsPerMinute;
-    const QRegion changed = picture.PaintBoxSekundePaint(t, (t + SecondsPerHour) % SecondsPerDay);
+    const Region changed = picture.PaintBoxSekundePaint(t, (t + SecondsPerHour) % SecondsPerDay);
     reported += ReportedPixels(changed);
   }
   state.counters["reported_px"] = benchmark::Counter(reported, benchmark::Counter::kAvgIterations);
@@ -76,7 +65,7 @@ BENCHMARK(BM_TickLongCaption);
 
 // The once-only cost of a 50 MB caption, paid when the window is created.
 void BM_CreateWithLongCaption(benchmark::State& state) {
-  const QImage artwork = BenchArtwork();
+  const PixelBuffer artwork = BenchArtwork();
   const std::string caption(50u << 20, 'W');
   for (auto _ : state) {
     state.PauseTiming();

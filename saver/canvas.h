@@ -1,13 +1,11 @@
 #pragma once
 
-#include <QFont>
-#include <QPainter>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
-class QImage;
-class QRect;
+#include "saver/pixels.h"
 
 // Colours as 0xBBGGRR, blue in the high byte.
 using TColor = std::uint32_t;
@@ -22,68 +20,66 @@ struct FontStyle {
   bool strikeOut = false;
 };
 
+// How a text sits in its cell: the cell's height, the baseline's distance from its top, and
+// the box of its ink with the baseline's left end at (0, 0).
+struct TextBox {
+  int height = 0;
+  int ascent = 0;
+  Rect ink;
+};
+
 // A drawing surface in the terms of a classic canvas: a pen for lines and outlines, a
 // brush for fills, a font for text, and a current position for MoveTo / LineTo.
 // Lines and ellipses are aliased and include their end points; text is antialiased.
-// Texts are Windows-1252 bytes.
+// Texts are Windows-1252 bytes. Each platform draws with its own toolkit.
 //
-// One painter stays open on the image for the canvas's whole life, so the image must
-// outlive the canvas; copying the image meanwhile makes a deep copy.
+// The pixels drawn on must outlive the canvas.
 class Canvas {
  public:
-  explicit Canvas(QImage& image);
-  ~Canvas();
-  Canvas(const Canvas&) = delete;
-  Canvas& operator=(const Canvas&) = delete;
+  virtual ~Canvas() = default;
 
-  void SetPenStyle(PenStyle style);
-  void SetPenWidth(int width);
-  void SetPenColor(TColor color);
-  void SetBrushStyle(BrushStyle style);
-  void SetBrushColor(TColor color);
+  virtual void SetPenStyle(PenStyle style) = 0;
+  virtual void SetPenWidth(int width) = 0;
+  virtual void SetPenColor(TColor color) = 0;
+  virtual void SetBrushStyle(BrushStyle style) = 0;
+  virtual void SetBrushColor(TColor color) = 0;
 
-  void SetFontName(const std::string& name);
-  void SetFontStyle(FontStyle style);
-  void SetFontSize(int points);  // at 96 pixels per inch
-  void SetFontColor(TColor color);
-  const QFont& Font() const { return font_; }
+  virtual void SetFontName(const std::string& name) = 0;
+  virtual void SetFontStyle(FontStyle style) = 0;
+  virtual void SetFontSize(int points) = 0;  // at 96 pixels per inch
+  virtual void SetFontColor(TColor color) = 0;
 
-  void MoveTo(int x, int y);
-  void LineTo(int x, int y);
+  virtual void MoveTo(int x, int y) = 0;
+  virtual void LineTo(int x, int y) = 0;
   // Bounding rectangle with right and bottom exclusive; filled with the brush, outlined
   // with the pen.
-  void Ellipse(int x1, int y1, int x2, int y2);
+  virtual void Ellipse(int x1, int y1, int x2, int y2) = 0;
   // A plain copy of source's sourceRect onto dest; same sizes copy pixel for pixel.
-  void CopyRect(const QRect& dest, const QImage& source, const QRect& sourceRect);
+  virtual void CopyRect(const Rect& dest, const PixelBuffer& source, const Rect& sourceRect) = 0;
 
-  // Drawing outside the rectangle leaves the image alone until the clip is cleared.
-  void SetClipRect(const QRect& rect);
-  void ClearClipRect();
+  // Drawing outside the rectangle leaves the pixels alone until the clip is cleared.
+  virtual void SetClipRect(const Rect& rect) = 0;
+  virtual void ClearClipRect() = 0;
 
-  int TextWidth(std::string_view text) const;
+  virtual int TextWidth(std::string_view text) const = 0;
+  // The advance in fractions of a pixel, as a piece of a longer text.
+  virtual double TextAdvance(std::string_view text) const = 0;
+  virtual TextBox MeasureText(std::string_view text) const = 0;
   // Top-left corner of the text's cell at (x, y), which may fall between pixels (a piece
   // of a longer text); a background box only with a solid brush.
-  void TextOut(double x, double y, std::string_view text);
+  virtual void TextOut(double x, double y, std::string_view text) = 0;
 
- private:
-  void ApplyPen();
-  void ApplyBrush();
-  void ApplyFont();
-
-  QPainter painter_;
-  PenStyle penStyle_ = PenStyle::Solid;
-  int penWidth_ = 1;
-  TColor penColor_ = 0x000000;
-  BrushStyle brushStyle_ = BrushStyle::Solid;
-  TColor brushColor_ = 0xFFFFFF;
-  QFont font_;
-  TColor fontColor_ = 0x000000;
-  int penX_ = 0;
-  int penY_ = 0;
+ protected:
+  Canvas() = default;
+  Canvas(const Canvas&) = default;
+  Canvas& operator=(const Canvas&) = default;
 };
 
-// A 0xBBGGRR colour as Qt's colour type.
-QColor ToQColor(TColor color);
+// The platform's canvas on these pixels.
+std::unique_ptr<Canvas> MakeCanvas(PixelBuffer& pixels);
 
 // Pixel size of a font given in points at 96 pixels per inch (40 points give 53).
 int PointsToPixels(int points);
+
+// A 0xBBGGRR colour as an opaque pixel.
+Pixel ToPixel(TColor color);

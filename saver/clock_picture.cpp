@@ -1,8 +1,5 @@
 #include "saver/clock_picture.h"
 
-#include <QFontMetrics>
-#include <QFontMetricsF>
-#include <QString>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -12,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ansi.h"
+#include "saver/artwork.h"
 #include "saver/canvas.h"
 
 namespace {
@@ -22,6 +19,7 @@ constexpr TColor HandColor = 0x00FFFF;        // yellow
 constexpr TColor HubColor = 0x808080;         // grey
 constexpr TColor CaptionColor = 0xFFFFFF;     // white
 constexpr int CaptionTop = 10;
+constexpr int CaptionPoints = 40;
 constexpr char ZeroShownAs = '\xD8';  // slashed zero in Windows-1252
 
 // Up to this many bytes the caption is measured and drawn as one text, kerning included;
@@ -36,7 +34,7 @@ constexpr int CaptionAreaBottom = FaceRect[LocalFace].top;
 void SetCaptionFont(Canvas& canvas) {
   canvas.SetFontName("Verdana");
   canvas.SetFontStyle(FontStyle{});
-  canvas.SetFontSize(40);
+  canvas.SetFontSize(CaptionPoints);
   canvas.SetFontColor(CaptionColor);
   canvas.SetBrushStyle(BrushStyle::Clear);
 }
@@ -47,44 +45,48 @@ std::string ShownCaption(std::string_view text) {
   return shown;
 }
 
-// A missing artwork leaves a black picture rather than nothing to draw on.
-QImage OpaqueArtwork(const QImage& artwork) {
-  if (!artwork.isNull()) return artwork.convertToFormat(QImage::Format_RGB32);
-  QImage black(PictureWidth, PictureHeight, QImage::Format_RGB32);
-  black.fill(Qt::black);
-  return black;
+// A missing artwork leaves a black picture rather than nothing to draw on; every pixel is
+// made opaque, as drawing leaves it.
+PixelBuffer OpaqueArtwork(const PixelBuffer& artwork) {
+  if (artwork.IsNull()) return PixelBuffer(PictureWidth, PictureHeight, 0xFF000000);
+  PixelBuffer opaque = artwork;
+  for (int y = 0; y < opaque.Height(); ++y) {
+    Pixel* row = opaque.Row(y);
+    for (int x = 0; x < opaque.Width(); ++x) row[x] |= 0xFF000000;
+  }
+  return opaque;
 }
 
-QRect FaceQRect(Face face) {
+Rect FaceSquare(Face face) {
   const PictureRect& r = FaceRect[face];
-  return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  return Rect::FromEdges(r.left, r.top, r.right, r.bottom);
 }
 
 // Every pixel a line of this pen width can ink, with a pixel to spare for round ends.
-QRect InkOfLine(int x1, int y1, int x2, int y2, int penWidth) {
+Rect InkOfLine(int x1, int y1, int x2, int y2, int penWidth) {
   const int reach = penWidth + 1;
-  return QRect(QPoint(std::min(x1, x2) - reach, std::min(y1, y2) - reach),
-               QPoint(std::max(x1, x2) + reach, std::max(y1, y2) + reach));
+  return Rect::FromEdges(std::min(x1, x2) - reach, std::min(y1, y2) - reach,
+                         std::max(x1, x2) + reach + 1, std::max(y1, y2) + reach + 1);
 }
 
 // One hand from the centre, ending where the angle and length put it; the pixels it can ink.
-QRegion DrawHand(Canvas& canvas, QPoint centre, double length, double angle, int penWidth) {
-  const int x = centre.x() + static_cast<int>(std::trunc(std::cos(angle) * length));
-  const int y = centre.y() + static_cast<int>(std::trunc(std::sin(angle) * length));
-  canvas.MoveTo(centre.x(), centre.y());
+Region DrawHand(Canvas& canvas, Point centre, double length, double angle, int penWidth) {
+  const int x = centre.x + static_cast<int>(std::trunc(std::cos(angle) * length));
+  const int y = centre.y + static_cast<int>(std::trunc(std::sin(angle) * length));
+  canvas.MoveTo(centre.x, centre.y);
   canvas.LineTo(x, y);
-  return InkOfLine(centre.x(), centre.y(), x, y, penWidth);
+  return InkOfLine(centre.x, centre.y, x, y, penWidth);
 }
 
 }  // namespace
 
-ClockPicture::ClockPicture(const QImage& artwork, std::string captionText)
-    : picture_(OpaqueArtwork(artwork).copy()),
-      canvas_(std::make_unique<Canvas>(picture_)),
+ClockPicture::ClockPicture(const PixelBuffer& artwork, std::string captionText)
+    : picture_(OpaqueArtwork(artwork)),
+      canvas_(MakeCanvas(picture_)),
       CaptionText_(std::move(captionText)) {
   // Nothing is drawn yet: the picture is still the artwork.
   for (int f = 0; f < FaceCount; ++f) {
-    FaceBackground_[f] = picture_.copy(FaceQRect(static_cast<Face>(f)));
+    FaceBackground_[f] = picture_.Copy(FaceSquare(static_cast<Face>(f)));
   }
   SetCaptionFont(*canvas_);
   PrepareCaption();
@@ -92,8 +94,10 @@ ClockPicture::ClockPicture(const QImage& artwork, std::string captionText)
 
 ClockPicture::~ClockPicture() = default;
 
-QImage ClockPicture::LoadArtwork() {
-  return OpaqueArtwork(QImage(QStringLiteral(":/saver/assets/bild.png")));
+PixelBuffer ClockPicture::LoadArtwork() {
+  PixelBuffer artwork(ArtworkWidth, ArtworkHeight);
+  std::copy_n(ArtworkPixels, artwork.Stride() * ArtworkHeight, artwork.Data());
+  return artwork;
 }
 
 void ClockPicture::CaptureFaces() {
@@ -106,8 +110,8 @@ void ClockPicture::CaptureFaces() {
   captionPending_ = true;
 }
 
-QRegion ClockPicture::PaintBoxSekundePaint(TDaySeconds localFaceTime, TDaySeconds utcFaceTime) {
-  QRegion changed;
+Region ClockPicture::PaintBoxSekundePaint(TDaySeconds localFaceTime, TDaySeconds utcFaceTime) {
+  Region changed;
   if (!FacesCaptured_) return changed;
   // The saver's own times lie within the day; any other count would unpack into a second
   // past the sixty hands that are made.
@@ -127,30 +131,27 @@ QRegion ClockPicture::PaintBoxSekundePaint(TDaySeconds localFaceTime, TDaySecond
   return changed;
 }
 
-QRegion ClockPicture::DrawFace(Face face, TDaySeconds faceTime) {
-  const QRect square = FaceQRect(face);
+Region ClockPicture::DrawFace(Face face, TDaySeconds faceTime) {
+  const Rect square = FaceSquare(face);
   // Only where hands lay differs from the artwork: that much is the artwork again without
   // copying the square whole, which a tick would spend most of its time on.
-  const QImage& background = FaceBackground_[face];
-  // Fetched once: each non-const scan line access checks whether the image must detach.
-  QRgb* const pixels = reinterpret_cast<QRgb*>(picture_.bits());
-  const auto stride = static_cast<std::size_t>(picture_.bytesPerLine()) / sizeof(QRgb);
+  const PixelBuffer& background = FaceBackground_[face];
+  Pixel* const pixels = picture_.Data();
+  const std::size_t stride = picture_.Stride();
   const auto at = [&](int x, int y) {
     return pixels + static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x);
   };
-  const auto restore = [&](const QRect& area) {
-    const QRect ink = area & square;
-    if (ink.isEmpty()) return;
-    const std::size_t bytes = static_cast<std::size_t>(ink.width()) * sizeof(QRgb);
-    for (int y = ink.top(); y <= ink.bottom(); ++y) {
-      std::memcpy(
-          at(ink.left(), y),
-          background.constScanLine(y - square.top()) + (ink.left() - square.left()) * sizeof(QRgb),
-          bytes);
+  const auto restore = [&](const Rect& area) {
+    const Rect ink = area & square;
+    if (ink.IsEmpty()) return;
+    const std::size_t bytes = static_cast<std::size_t>(ink.width) * sizeof(Pixel);
+    for (int y = ink.top; y < ink.Bottom(); ++y) {
+      std::memcpy(at(ink.left, y), background.Row(y - square.top) + (ink.left - square.left),
+                  bytes);
     }
   };
   const auto stamp = [&](const HandStamp& hand) {
-    for (const auto& [point, colour] : hand.pixels) *at(point.x(), point.y()) = colour;
+    for (const auto& [point, colour] : hand.pixels) *at(point.x, point.y) = colour;
   };
 
   std::uint8_t h = 0, m = 0, s = 0;
@@ -159,7 +160,7 @@ QRegion ClockPicture::DrawFace(Face face, TDaySeconds faceTime) {
   UpperHands& upper = upperHands_[face];
   const std::optional<TDaySeconds> drawn = drawnFaceTime_[face];
   drawnFaceTime_[face] = faceTime;
-  const auto drawnSecond = [&]() -> const QRegion& {
+  const auto drawnSecond = [&]() -> const Region& {
     std::uint8_t dh = 0, dm = 0, ds = 0;
     UnpackDaySeconds(*drawn, dh, dm, ds);
     return secondHands_[face][ds].inked;
@@ -168,39 +169,35 @@ QRegion ClockPicture::DrawFace(Face face, TDaySeconds faceTime) {
   if (drawn && upper.hours == h && upper.minutes == m) {
     // Only the second moved: the minute hand, hour hand and hub stay, and only where the
     // second hand lay and lies now can a pixel differ. Each box is a single rectangle.
-    const QRect was = drawnSecond().boundingRect() & square;
-    const QRect is = second.inked.boundingRect() & square;
+    const Rect was = drawnSecond().BoundingRect() & square;
+    const Rect is = second.inked.BoundingRect() & square;
     restore(was);
     stamp(second);
     // The second hand lies under the others: they go back on top where it was or is.
-    const auto inside = [](const QRect& box, QPoint p) {  // QRect::contains is not inline
-      return p.x() >= box.left() && p.x() <= box.right() && p.y() >= box.top() &&
-             p.y() <= box.bottom();
-    };
     for (const auto& [point, colour] : upper.stamp.pixels) {
-      if (inside(was, point) || inside(is, point)) *at(point.x(), point.y()) = colour;
+      if (was.Contains(point) || is.Contains(point)) *at(point.x, point.y) = colour;
     }
-    return QRegion(was) + is;
+    return Region(was) + is;
   }
 
   // Before the first tick since the faces were captured, anything may lie on the square.
-  QRegion changed = square;
+  Region changed = square;
   if (drawn) changed = (drawnSecond() + upper.stamp.inked) & square;
-  for (const QRect& ink : changed) restore(ink);
+  for (const Rect& ink : changed) restore(ink);
 
   // Every hand is stamped from a copy made once: the second hand's sixty positions when the
   // faces are captured, the minute hand, hour hand and hub, which lie over it, whenever the
-  // minute changes. No painter runs on a tick.
+  // minute changes. No canvas draws on a tick.
   if (upper.hours != h || upper.minutes != m) {
     const int r = FaceSize / 2;
-    const QPoint centre(r, r);  // in the square
+    const Point centre{r, r};  // in the square
     const double hh = h + m / 60.0;
     upper.hours = h;
     upper.minutes = m;
     upper.stamp = MakeStamp(square, [&](Canvas& canvas) {
       canvas.SetPenColor(HandColor);
       canvas.SetPenWidth(2);
-      QRegion inked = DrawHand(canvas, centre, r, (m - 15) * std::numbers::pi / 30, 2);
+      Region inked = DrawHand(canvas, centre, r, (m - 15) * std::numbers::pi / 30, 2);
       canvas.SetPenWidth(3);
       inked += DrawHand(canvas, centre, r * 0.6, (hh - 3) * std::numbers::pi / 6, 3);
       canvas.SetBrushColor(HubColor);
@@ -219,12 +216,12 @@ QRegion ClockPicture::DrawFace(Face face, TDaySeconds faceTime) {
 
 const ClockPicture::HandStamp& ClockPicture::SecondHand(Face face, int second) {
   HandStamp& stamp = secondHands_[face][second];
-  if (stamp.inked.isEmpty()) {
+  if (stamp.inked.IsEmpty()) {
     const int r = FaceSize / 2;
-    stamp = MakeStamp(FaceQRect(face), [&](Canvas& canvas) {
+    stamp = MakeStamp(FaceSquare(face), [&](Canvas& canvas) {
       canvas.SetPenColor(SecondHandColor);
       canvas.SetPenWidth(1);
-      return DrawHand(canvas, QPoint(r, r), r, (second - 15) * std::numbers::pi / 30, 1);
+      return DrawHand(canvas, Point{r, r}, r, (second - 15) * std::numbers::pi / 30, 1);
     });
   }
   return stamp;
@@ -235,28 +232,27 @@ const ClockPicture::HandStamp& ClockPicture::SecondHand(Face face, int second) {
 // pixel shows what lies under them. Round pen ends reach a pixel past the square at 12 and
 // 9 o'clock; outside it nothing is ever erased, so such a pixel would stay behind: the copy
 // is the square alone.
-ClockPicture::HandStamp ClockPicture::MakeStamp(const QRect& square,
-                                                const std::function<QRegion(Canvas&)>& draw) {
-  QImage onBlack(square.size(), QImage::Format_RGB32);
-  QImage onWhite(square.size(), QImage::Format_RGB32);
-  onBlack.fill(Qt::black);
-  onWhite.fill(Qt::white);
-  QRegion inked;
-  for (QImage* image : {&onBlack, &onWhite}) {
-    Canvas canvas(*image);
-    canvas.SetPenStyle(PenStyle::Solid);
-    canvas.SetBrushStyle(BrushStyle::Solid);
-    inked = draw(canvas);
+ClockPicture::HandStamp ClockPicture::MakeStamp(const Rect& square,
+                                                const std::function<Region(Canvas&)>& draw) {
+  PixelBuffer onBlack(square.width, square.height, 0xFF000000);
+  PixelBuffer onWhite(square.width, square.height, 0xFFFFFFFF);
+  Region inked;
+  for (PixelBuffer* pixels : {&onBlack, &onWhite}) {
+    const std::unique_ptr<Canvas> canvas = MakeCanvas(*pixels);
+    canvas->SetPenStyle(PenStyle::Solid);
+    canvas->SetBrushStyle(BrushStyle::Solid);
+    inked = draw(*canvas);
   }
   HandStamp stamp;
-  stamp.inked = inked.translated(square.topLeft());
-  for (const QRect& part : inked& onBlack.rect()) {
-    for (int y = part.top(); y <= part.bottom(); ++y) {
-      const QRgb* black = reinterpret_cast<const QRgb*>(onBlack.constScanLine(y));
-      const QRgb* white = reinterpret_cast<const QRgb*>(onWhite.constScanLine(y));
-      for (int x = part.left(); x <= part.right(); ++x) {
-        if (black[x] == white[x])
-          stamp.pixels.emplace_back(square.topLeft() + QPoint(x, y), black[x]);
+  stamp.inked = inked.Translated(square.left, square.top);
+  for (const Rect& part : inked& onBlack.Bounds()) {
+    for (int y = part.top; y < part.Bottom(); ++y) {
+      const Pixel* black = onBlack.Row(y);
+      const Pixel* white = onWhite.Row(y);
+      for (int x = part.left; x < part.Right(); ++x) {
+        if (black[x] == white[x]) {
+          stamp.pixels.emplace_back(Point{square.left + x, square.top + y}, black[x]);
+        }
       }
     }
   }
@@ -266,7 +262,6 @@ ClockPicture::HandStamp ClockPicture::MakeStamp(const QRect& square,
 void ClockPicture::PrepareCaption() {
   if (CaptionText_.empty()) return;
 
-  const QFont& font = canvas_->Font();
   std::string slice;
   double sliceX = 0;  // picture x of the slice's left edge
   if (CaptionText_.size() <= WholeCaptionBytes) {
@@ -274,18 +269,17 @@ void ClockPicture::PrepareCaption() {
     sliceX = (PictureWidth - canvas_->TextWidth(slice)) / 2;
   } else {
     // 256 possible bytes, 256 advances: enough to place a caption of any length.
-    const QFontMetricsF metrics(font);
     std::array<double, 256> advance{};
     for (int b = 0; b < 256; ++b) {
       const char shown = b == '0' ? ZeroShownAs : static_cast<char>(b);
-      advance[b] = metrics.horizontalAdvance(AnsiToText(std::string_view(&shown, 1)));
+      advance[b] = canvas_->TextAdvance(std::string_view(&shown, 1));
     }
     double width = 0;
     for (const char c : CaptionText_) width += advance[static_cast<unsigned char>(c)];
     const long long x = (PictureWidth - std::llround(width)) / 2;
 
     // Whole glyphs of margin on both sides catch ink that overhangs its advance.
-    const double margin = 2.0 * font.pixelSize();
+    const double margin = 2.0 * PointsToPixels(CaptionPoints);
     double pos = static_cast<double>(x);
     std::size_t first = 0;
     while (first < CaptionText_.size() &&
@@ -306,25 +300,27 @@ void ClockPicture::PrepareCaption() {
   }
   if (sliceX >= PictureWidth) return;  // wholly right of the picture: nothing to draw
 
-  const QString shown = AnsiToText(slice);
-  const QFontMetrics metrics(font);
+  const TextBox text = canvas_->MeasureText(slice);
   const int x = static_cast<int>(std::floor(sliceX));
-  QRect box(x, CaptionTop, metrics.horizontalAdvance(shown), metrics.height());
-  box |= metrics.boundingRect(shown).translated(x, CaptionTop + metrics.ascent());
-  const QRect area = box.adjusted(-2, -2, 2, 2) & QRect(0, 0, PictureWidth, CaptionAreaBottom);
-  if (area.isEmpty()) return;
+  const Rect box = Rect{x, CaptionTop, canvas_->TextWidth(slice), text.height} |
+                   text.ink.Translated(x, CaptionTop + text.ascent);
+  const Rect area = Rect::FromEdges(box.left - 2, box.top - 2, box.Right() + 2, box.Bottom() + 2) &
+                    Rect{0, 0, PictureWidth, CaptionAreaBottom};
+  if (area.IsEmpty()) return;
 
   // Drawn once onto the artwork of its area: showing it again never thickens its edges.
-  captionStrip_ = picture_.copy(area);
-  Canvas strip(captionStrip_);
-  SetCaptionFont(strip);
-  strip.TextOut(sliceX - area.left(), static_cast<double>(CaptionTop - area.top()), slice);
+  captionStrip_ = picture_.Copy(area);
+  {
+    const std::unique_ptr<Canvas> strip = MakeCanvas(captionStrip_);
+    SetCaptionFont(*strip);
+    strip->TextOut(sliceX - area.left, static_cast<double>(CaptionTop - area.top), slice);
+  }
   captionRect_ = area;
 }
 
-QRegion ClockPicture::DrawCaption() {
-  if (!captionPending_ || captionRect_.isEmpty()) return {};
-  canvas_->CopyRect(captionRect_, captionStrip_, captionStrip_.rect());
+Region ClockPicture::DrawCaption() {
+  if (!captionPending_ || captionRect_.IsEmpty()) return {};
+  canvas_->CopyRect(captionRect_, captionStrip_, captionStrip_.Bounds());
   captionPending_ = false;
   return captionRect_;
 }

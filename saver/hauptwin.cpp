@@ -43,8 +43,8 @@ void THauptwin::FormCreate(SettingsRecord settings) {
 }
 
 void THauptwin::FormResize() {
-  const QSize size = screen_.ScreenSize();
-  screen_.PlaceImage(LayoutPicture(size.width(), size.height()));
+  const Size size = screen_.ScreenSize();
+  screen_.PlaceImage(LayoutPicture(size.width, size.height));
   picture_->CaptureFaces();
 }
 
@@ -56,11 +56,11 @@ void THauptwin::FormPaint() {
   TimerUhrTimer();
 }
 
-void THauptwin::FormKeyDown(int, Qt::KeyboardModifiers) {
+void THauptwin::FormKeyDown(int, ShiftState) {
   Close();
 }
 
-void THauptwin::bildMouseMove(Qt::KeyboardModifiers, int, int) {
+void THauptwin::bildMouseMove(ShiftState, int, int) {
   if (TickCount_ != ArmedTickCount) return;
   TimerUhr.enabled = false;
   screen_.SetTimer(TimerUhr.intervalMs, false);

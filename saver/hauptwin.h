@@ -34,8 +34,8 @@ class THauptwin : public PresentationEvents {
   void FormShow() override;
   void FormPaint() override;
   void TimerUhrTimer() override;
-  void FormKeyDown(int key, Qt::KeyboardModifiers shift) override;
-  void bildMouseMove(Qt::KeyboardModifiers shift, int x, int y) override;
+  void FormKeyDown(int key, ShiftState shift) override;
+  void bildMouseMove(ShiftState shift, int x, int y) override;
 
  private:
   struct Timer {

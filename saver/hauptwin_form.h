@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QColor>
-#include <QRect>
+#include "saver/pixels.h"
 
 // The saver window as designed: the settings its controls start with before any
 // handler runs. The window builds itself from these and nothing else.
@@ -9,11 +8,11 @@ namespace hauptwin_form {
 
 inline constexpr char Name[] = "Hauptwin";
 inline constexpr char Caption[] = "Hauptwin";  // never shown: there is no title bar
-inline constexpr QRect NormalGeometry{0, 0, 792, 545};
-inline constexpr QColor Colour{0, 0, 0};  // shows wherever the image does not cover
+inline constexpr Rect NormalGeometry{0, 0, 792, 545};
+inline constexpr Pixel Colour = 0xFF000000;  // shows wherever the image does not cover
 
 inline constexpr char ImageName[] = "bild";
-inline constexpr QRect ImageGeometry{0, 0, 800, 514};  // replaced by FormResize
+inline constexpr Rect ImageGeometry{0, 0, 800, 514};  // replaced by FormResize
 
 inline constexpr char TimerName[] = "TimerUhr";
 inline constexpr int TimerIntervalMs = 300;

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "saver/qt_convert.h"
+
 namespace {
 // Scaled rows go to the screen this many at a time, so that a full repaint needs no
 // screen-sized buffer.
@@ -20,15 +22,15 @@ ImageControl::ImageControl(QWidget* parent) : QWidget(parent) {
   setCursor(Qt::BlankCursor);
 }
 
-void ImageControl::SetPicture(const QImage* picture) {
+void ImageControl::SetPicture(const PixelBuffer* picture) {
   scaler_.SetPicture(picture);
   update();
 }
 
 void ImageControl::FollowDeviceSize() {
   const qreal ratio = devicePixelRatioF();
-  scaler_.SetTargetSize(QSize(static_cast<int>(std::lround(width() * ratio)),
-                              static_cast<int>(std::lround(height() * ratio))));
+  scaler_.SetTargetSize(Size{static_cast<int>(std::lround(width() * ratio)),
+                             static_cast<int>(std::lround(height() * ratio))});
 }
 
 QRect ImageControl::ToDevice(const QRect& logical) const {
@@ -51,14 +53,14 @@ QRect ImageControl::ToLogical(const QRect& device) const {
 
 QRect ImageControl::ScaledRect(const QRect& pictureRect) {
   FollowDeviceSize();
-  const QRect device = scaler_.ScaledRect(pictureRect);
+  const QRect device = ToQRect(scaler_.ScaledRect(FromQRect(pictureRect)));
   return device.isEmpty() ? QRect() : ToLogical(device);
 }
 
-void ImageControl::PictureChanged(const QRegion& pictureRegion) {
+void ImageControl::PictureChanged(const Region& pictureRegion) {
   FollowDeviceSize();
   QRegion dirty;
-  for (const QRect& r : scaler_.ChangedTargetRegion(pictureRegion)) dirty += ToLogical(r);
+  for (const Rect& r : scaler_.ChangedTargetRegion(pictureRegion)) dirty += ToLogical(ToQRect(r));
   // Painted at once rather than posted: a posted update costs the event loop another
   // wake-up each tick.
   if (!dirty.isEmpty()) repaint(dirty);
@@ -66,13 +68,13 @@ void ImageControl::PictureChanged(const QRegion& pictureRegion) {
 
 void ImageControl::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  const QImage* picture = scaler_.Picture();
-  if (picture == nullptr || picture->isNull()) {
+  const PixelBuffer* picture = scaler_.Picture();
+  if (picture == nullptr || picture->IsNull()) {
     painter.fillRect(event->rect(), Qt::black);  // opaque: nothing else paints here
     return;
   }
   FollowDeviceSize();
-  const QSize device = scaler_.TargetSize();
+  const QSize device = ToQSize(scaler_.TargetSize());
   if (strip_.width() < device.width()) {
     strip_ = QImage(device.width(), kStripRows, QImage::Format_RGB32);
   }
@@ -82,7 +84,7 @@ void ImageControl::paintEvent(QPaintEvent* event) {
     const QRect r = ToDevice(part) & QRect(QPoint(0, 0), device);
     for (int y = r.top(); y <= r.bottom(); y += kStripRows) {
       const QRect rows(r.left(), y, r.width(), std::min(kStripRows, r.bottom() + 1 - y));
-      scaler_.Scale(rows, reinterpret_cast<std::uint32_t*>(strip_.bits()),
+      scaler_.Scale(FromQRect(rows), reinterpret_cast<std::uint32_t*>(strip_.bits()),
                     static_cast<std::size_t>(strip_.bytesPerLine()));
       painter.drawImage(QPointF(rows.left() / ratio, rows.top() / ratio), strip_,
                         QRect(QPoint(0, 0), rows.size()));

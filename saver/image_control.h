@@ -6,8 +6,6 @@
 
 #include "saver/picture_scaler.h"
 
-class QRegion;
-
 // Shows a picture stretched to the control's size in device pixels with bilinear
 // smoothing, frugally: a change of the picture repaints only the screen pixels that the
 // changed picture pixels reach. Opaque: the parent window never paints under it, and so
@@ -18,12 +16,11 @@ class ImageControl : public QWidget {
  public:
   explicit ImageControl(QWidget* parent);
 
-  // The picture is not owned; it must outlive the control or be replaced first. Its
-  // format is QImage::Format_RGB32.
-  void SetPicture(const QImage* picture);
+  // The picture is not owned; it must outlive the control or be replaced first.
+  void SetPicture(const PixelBuffer* picture);
 
   // The picture may have changed within the given picture pixels; repaints what did.
-  void PictureChanged(const QRegion& pictureRegion);
+  void PictureChanged(const Region& pictureRegion);
 
   // The control's pixels, in its own coordinates, whose smoothed value depends on the
   // given picture pixels.

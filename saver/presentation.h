@@ -1,12 +1,16 @@
 #pragma once
 
-#include <QRegion>
-#include <QSize>
-#include <Qt>
-
 #include "saver/layout.h"
+#include "saver/pixels.h"
 
-class QImage;
+// The modifier keys held with a key or a pointer move.
+struct ShiftState {
+  bool shift = false;
+  bool control = false;
+  bool alt = false;
+  bool meta = false;
+  friend bool operator==(const ShiftState&, const ShiftState&) = default;
+};
 
 // What a screen reports to the saver; THauptwin's handlers, called by a presentation.
 class PresentationEvents {
@@ -15,9 +19,9 @@ class PresentationEvents {
   virtual void FormShow() = 0;    // the window has just been put on the screen
   virtual void FormPaint() = 0;   // the window (not the picture) was exposed
   virtual void TimerUhrTimer() = 0;
-  virtual void FormKeyDown(int key, Qt::KeyboardModifiers shift) = 0;
+  virtual void FormKeyDown(int key, ShiftState shift) = 0;
   // The pointer moved over the picture, at (x, y) within it.
-  virtual void bildMouseMove(Qt::KeyboardModifiers shift, int x, int y) = 0;
+  virtual void bildMouseMove(ShiftState shift, int x, int y) = 0;
 
  protected:
   ~PresentationEvents() = default;
@@ -33,17 +37,17 @@ class Presentation {
   virtual void SetEvents(PresentationEvents* events) = 0;
 
   // The window's size in device pixels, the picture's layout is made for.
-  virtual QSize ScreenSize() const = 0;
+  virtual Size ScreenSize() const = 0;
 
   // Where the image control lies in the window, in device pixels.
   virtual void PlaceImage(const ImageRect& place) = 0;
 
   // The picture the image control shows, stretched to its size; not owned. Null shows
   // black.
-  virtual void SetPicture(const QImage* picture) = 0;
+  virtual void SetPicture(const PixelBuffer* picture) = 0;
 
   // The picture may have changed within these picture pixels: show what did.
-  virtual void ShowChanged(const QRegion& pictureRegion) = 0;
+  virtual void ShowChanged(const Region& pictureRegion) = 0;
 
   // The repeating timer that drives TimerUhrTimer.
   virtual void SetTimer(int intervalMs, bool enabled) = 0;

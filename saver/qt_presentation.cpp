@@ -11,20 +11,21 @@
 
 #include "saver/hauptwin_form.h"
 #include "saver/image_control.h"
+#include "saver/qt_convert.h"
 
 QtPresentation::QtPresentation() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
   setObjectName(hauptwin_form::Name);
   setWindowTitle(hauptwin_form::Caption);
   QPalette black = palette();
-  black.setColor(QPalette::Window, hauptwin_form::Colour);
+  black.setColor(QPalette::Window, QColor::fromRgb(hauptwin_form::Colour));
   setPalette(black);
-  setGeometry(hauptwin_form::NormalGeometry);
+  setGeometry(ToQRect(hauptwin_form::NormalGeometry));
 
   bild = new ImageControl(this);
   bild->setObjectName(hauptwin_form::ImageName);
-  bild->setGeometry(hauptwin_form::ImageGeometry);
+  bild->setGeometry(ToQRect(hauptwin_form::ImageGeometry));
   connect(bild, &ImageControl::mouseMoved, this, [this](Qt::KeyboardModifiers shift, int x, int y) {
-    if (events_ != nullptr) events_->bildMouseMove(shift, x, y);
+    if (events_ != nullptr) events_->bildMouseMove(FromQtModifiers(shift), x, y);
   });
 
   TimerUhr = new QTimer(this);
@@ -45,10 +46,10 @@ void QtPresentation::SetEvents(PresentationEvents* events) {
   events_ = events;
 }
 
-QSize QtPresentation::ScreenSize() const {
+Size QtPresentation::ScreenSize() const {
   const qreal ratio = devicePixelRatioF();
-  return QSize(static_cast<int>(std::lround(width() * ratio)),
-               static_cast<int>(std::lround(height() * ratio)));
+  return {static_cast<int>(std::lround(width() * ratio)),
+          static_cast<int>(std::lround(height() * ratio))};
 }
 
 void QtPresentation::PlaceImage(const ImageRect& place) {
@@ -60,11 +61,11 @@ void QtPresentation::PlaceImage(const ImageRect& place) {
                     logical(place.height));
 }
 
-void QtPresentation::SetPicture(const QImage* picture) {
+void QtPresentation::SetPicture(const PixelBuffer* picture) {
   bild->SetPicture(picture);
 }
 
-void QtPresentation::ShowChanged(const QRegion& pictureRegion) {
+void QtPresentation::ShowChanged(const Region& pictureRegion) {
   bild->PictureChanged(pictureRegion);
 }
 
@@ -113,7 +114,7 @@ void QtPresentation::paintEvent(QPaintEvent*) {
 }
 
 void QtPresentation::keyPressEvent(QKeyEvent* event) {
-  if (events_ != nullptr) events_->FormKeyDown(event->key(), event->modifiers());
+  if (events_ != nullptr) events_->FormKeyDown(event->key(), FromQtModifiers(event->modifiers()));
 }
 
 // Tab and Backtab are keys like any other here, not focus moves.

@@ -17,10 +17,10 @@ class QtPresentation : public QWidget, public Presentation {
   ~QtPresentation() override;
 
   void SetEvents(PresentationEvents* events) override;
-  QSize ScreenSize() const override;
+  Size ScreenSize() const override;
   void PlaceImage(const ImageRect& place) override;
-  void SetPicture(const QImage* picture) override;
-  void ShowChanged(const QRegion& pictureRegion) override;
+  void SetPicture(const PixelBuffer* picture) override;
+  void ShowChanged(const Region& pictureRegion) override;
   void SetTimer(int intervalMs, bool enabled) override;
   Grab GrabKeyboard() override;
   void Show() override;

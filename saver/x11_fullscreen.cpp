@@ -216,9 +216,8 @@ void X11FullScreen::Show() {
   clockWindow_ = CreateTopWindow(clockMonitor_, true);
   CreateBlankCursor();
 
-  const ImageRect initial{hauptwin_form::ImageGeometry.x(), hauptwin_form::ImageGeometry.y(),
-                          hauptwin_form::ImageGeometry.width(),
-                          hauptwin_form::ImageGeometry.height()};
+  const ImageRect initial{hauptwin_form::ImageGeometry.left, hauptwin_form::ImageGeometry.top,
+                          hauptwin_form::ImageGeometry.width, hauptwin_form::ImageGeometry.height};
   bild_ = xcb_generate_id(c());
   // No background: the picture covers bild whole, and the server painting it black first
   // would flash.
@@ -282,7 +281,8 @@ void X11FullScreen::Handle(const xcb_generic_event_t* event) {
   switch (type) {
     case XCB_KEY_PRESS: {
       const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event);
-      if (events_ != nullptr) events_->FormKeyDown(key->detail, ModifiersFromState(key->state));
+      if (events_ != nullptr)
+        events_->FormKeyDown(key->detail, FromQtModifiers(ModifiersFromState(key->state)));
       return;
     }
     case XCB_MOTION_NOTIFY: {
@@ -290,7 +290,8 @@ void X11FullScreen::Handle(const xcb_generic_event_t* event) {
       if (!PointerMoved(&pointer_, QPoint(motion->root_x, motion->root_y))) return;
       if (motion->event != bild_ || bild_ == 0) return;
       if (events_ != nullptr) {
-        events_->bildMouseMove(ModifiersFromState(motion->state), motion->event_x, motion->event_y);
+        events_->bildMouseMove(FromQtModifiers(ModifiersFromState(motion->state)), motion->event_x,
+                               motion->event_y);
       }
       return;
     }

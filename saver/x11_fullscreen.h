@@ -21,7 +21,7 @@ class X11FullScreen final : public X11Mode {
                                                  std::string* error);
   ~X11FullScreen() override;
 
-  QSize ScreenSize() const override { return clockMonitor_.size(); }
+  Size ScreenSize() const override { return FromQSize(clockMonitor_.size()); }
   void PlaceImage(const ImageRect& place) override;
   Grab GrabKeyboard() override;
   void Show() override;

@@ -19,7 +19,7 @@ class X11Hosted final : public X11Mode {
       const std::function<void()>& beforeSelect = nullptr);
   ~X11Hosted() override;
 
-  QSize ScreenSize() const override { return size_; }
+  Size ScreenSize() const override { return FromQSize(size_); }
   void PlaceImage(const ImageRect& place) override;
   Grab GrabKeyboard() override { return Grab::Grabbed; }  // input is the host's
   void Show() override;

@@ -12,8 +12,8 @@
 class X11Mode : public X11Presentation, protected X11EventHandler {
  public:
   void SetEvents(PresentationEvents* events) override { events_ = events; }
-  void SetPicture(const QImage* picture) override { surface_.SetPicture(picture); }
-  void ShowChanged(const QRegion& pictureRegion) override {
+  void SetPicture(const PixelBuffer* picture) override { surface_.SetPicture(picture); }
+  void ShowChanged(const Region& pictureRegion) override {
     if (!connection_->closed()) surface_.ShowChanged(pictureRegion);
   }
   void SetTimer(int intervalMs, bool enabled) override {

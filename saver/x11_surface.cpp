@@ -73,16 +73,16 @@ void X11Surface::Attach(xcb_drawable_t drawable, xcb_drawable_t gcDrawable) {
 
 void X11Surface::PlaceImage(const QRect& image) {
   image_ = image;
-  scaler_.SetTargetSize(image_.size());
+  scaler_.SetTargetSize(FromQSize(image_.size()));
 }
 
-void X11Surface::SetPicture(const QImage* picture) {
+void X11Surface::SetPicture(const PixelBuffer* picture) {
   scaler_.SetPicture(picture);
 }
 
-void X11Surface::ShowChanged(const QRegion& pictureRegion) {
+void X11Surface::ShowChanged(const Region& pictureRegion) {
   if (drawable_ == 0) return;
-  for (const QRect& r : scaler_.ChangedTargetRegion(pictureRegion)) PutScaled(r);
+  for (const Rect& r : scaler_.ChangedTargetRegion(pictureRegion)) PutScaled(ToQRect(r));
 }
 
 void X11Surface::Repaint(const QRect& drawableRect, bool bands) {
@@ -108,13 +108,13 @@ void X11Surface::FillBands(const QRect& drawableRect) {
 
 // Target pixels of the scaler, i.e. of the image control, scaled and sent.
 void X11Surface::PutScaled(const QRect& targetRect) {
-  const QRect r = targetRect & QRect(QPoint(0, 0), scaler_.TargetSize());
+  const QRect r = targetRect & QRect(QPoint(0, 0), ToQSize(scaler_.TargetSize()));
   if (r.isEmpty() || scaler_.Picture() == nullptr) return;
   const auto width = static_cast<std::size_t>(r.width());
   strip_.resize(width * static_cast<std::size_t>(rowsPerRequest_));
   for (int y = r.top(); y <= r.bottom(); y += rowsPerRequest_) {
     const int rows = std::min(rowsPerRequest_, r.bottom() + 1 - y);
-    scaler_.Scale(QRect(r.left(), y, r.width(), rows), strip_.data(), width * 4);
+    scaler_.Scale(Rect{r.left(), y, r.width(), rows}, strip_.data(), width * 4);
     const std::size_t count = width * static_cast<std::size_t>(rows);
     if (layout_ == PixelLayout::ByteSwapped) {
       for (std::size_t i = 0; i < count; ++i) strip_[i] = __builtin_bswap32(strip_[i]);

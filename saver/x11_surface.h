@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "saver/picture_scaler.h"
+#include "saver/qt_convert.h"
 #include "saver/x11_choices.h"
 
 class QImage;
@@ -37,8 +38,8 @@ class X11Surface {
   void PlaceImage(const QRect& image);
   QRect image() const { return image_; }
 
-  void SetPicture(const QImage* picture);
-  void ShowChanged(const QRegion& pictureRegion);
+  void SetPicture(const PixelBuffer* picture);
+  void ShowChanged(const Region& pictureRegion);
 
   // The given drawable pixels shown again: the picture where it lies, with `bands` black
   // around it.

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "saver/canvas.h"
+#include "saver/qt_canvas.h"
+#include "saver/qt_convert.h"
 #include "tests/render/render_fixture.h"
 
 namespace {
@@ -41,7 +42,7 @@ class CanvasDrawing : public ::testing::TestWithParam<DrawingCase> {};
 TEST_P(CanvasDrawing, LeavesTheExpectedPixels) {
   QImage image = BlackImage();
   {
-    Canvas canvas(image);
+    QtCanvas canvas(image);
     GetParam().draw(canvas);
   }
   for (const PixelProbe& p : GetParam().probes) {
@@ -116,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
         DrawingCase{"NothingIsDrawnOutsideTheClipUntilItIsCleared",
                     [](Canvas& c) {
                       c.SetPenColor(0x0000FF);
-                      c.SetClipRect(QRect(0, 0, 8, 24));
+                      c.SetClipRect(Rect{0, 0, 8, 24});
                       c.MoveTo(2, 4);
                       c.LineTo(14, 4);
                       c.ClearClipRect();
@@ -127,11 +128,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<DrawingCase>& test) { return test.param.name; });
 
 TEST(Canvas, CopyRectCopiesPixelForPixel) {
-  const QImage source = SyntheticArtwork();
+  const PixelBuffer sourcePixels = ToPixelBuffer(SyntheticArtwork());
+  const QImage source = WrapPixels(sourcePixels);
   QImage image = BlackImage(40, 40);
   {
-    Canvas canvas(image);
-    canvas.CopyRect(QRect(5, 6, 20, 10), source, QRect(100, 200, 20, 10));
+    QtCanvas canvas(image);
+    canvas.CopyRect(Rect{5, 6, 20, 10}, sourcePixels, Rect{100, 200, 20, 10});
   }
   for (int y = 0; y < 40; ++y) {
     for (int x = 0; x < 40; ++x) {
@@ -170,7 +172,7 @@ class CanvasText : public ::testing::Test {
 };
 
 TEST_F(CanvasText, FortyPointsIsA53PixelEm) {
-  Canvas canvas(image);
+  QtCanvas canvas(image);
   UseCaptionFont(canvas);
   EXPECT_EQ(QFontInfo(canvas.Font()).pixelSize(), 53);
 }
@@ -180,7 +182,7 @@ TEST_F(CanvasText, TextHangsBelowItsTopLeftPointWithinItsWidth) {
   int width = 0;
   int height = 0;
   {
-    Canvas canvas(image);
+    QtCanvas canvas(image);
     UseCaptionFont(canvas);
     canvas.SetBrushStyle(BrushStyle::Clear);
     width = canvas.TextWidth("HEH");
@@ -202,7 +204,7 @@ TEST_F(CanvasText, ASolidBrushPaintsTheTextCellAClearOneDoesNot) {
     image.fill(Black);
     int width = 0;
     {
-      Canvas canvas(image);
+      QtCanvas canvas(image);
       UseCaptionFont(canvas);
       canvas.SetBrushColor(0xFF0000);
       canvas.SetBrushStyle(style);
@@ -217,7 +219,7 @@ TEST_F(CanvasText, ASolidBrushPaintsTheTextCellAClearOneDoesNot) {
 }
 
 TEST_F(CanvasText, WidthsAddUpAndTheEmptyTextHasNone) {
-  Canvas canvas(image);
+  QtCanvas canvas(image);
   UseCaptionFont(canvas);
   EXPECT_EQ(canvas.TextWidth(""), 0);
   EXPECT_GT(canvas.TextWidth("H"), 20);
@@ -228,7 +230,7 @@ TEST_F(CanvasText, WidthsAddUpAndTheEmptyTextHasNone) {
 TEST(Canvas, LinesAndEllipsesAreNotAntialiased) {
   QImage image = BlackImage(40, 40);
   {
-    Canvas canvas(image);
+    QtCanvas canvas(image);
     canvas.SetPenColor(0xFFFFFF);
     canvas.SetBrushColor(0xFFFFFF);
     for (const int width : {1, 2, 3}) {

@@ -24,7 +24,7 @@ class CaptionTest : public ::testing::Test {
   const QImage artwork = SyntheticArtwork();
 
   QImage CaptionPicture(std::string caption, int ticks = 1) {
-    ClockPicture picture(artwork, std::move(caption));
+    QtPicture picture(artwork, std::move(caption));
     picture.CaptureFaces();
     for (int i = 0; i < ticks; ++i) picture.PaintBoxSekundePaint(At(10, 8, i % 60), At(9, 8, 0));
     return picture.Picture().copy(CaptionArea);
@@ -36,7 +36,7 @@ class CaptionTest : public ::testing::Test {
 };
 
 TEST_F(CaptionTest, ZerosAreShownSlashedAndTheStoredTextKeepsThem) {
-  ClockPicture picture(artwork, "A0B0");
+  QtPicture picture(artwork, "A0B0");
   EXPECT_EQ(picture.CaptionText(), "A0B0");
   picture.CaptureFaces();
   picture.PaintBoxSekundePaint(At(1, 2, 3), At(0, 2, 3));
@@ -93,7 +93,7 @@ TEST_F(CaptionTest, ACaptionWiderThanThePictureIsCutAtBothEdges) {
 TEST_F(CaptionTest, AHugeCaptionShowsItsMiddleExactlyAsAWholeDrawingWould) {
   constexpr std::size_t huge = std::size_t{50} << 20;
   static_assert(huge % 128 == 0);
-  ClockPicture picture(artwork, std::string(huge, 'H'));
+  QtPicture picture(artwork, std::string(huge, 'H'));
   EXPECT_EQ(picture.CaptionText().size(), huge);
   picture.CaptureFaces();
 

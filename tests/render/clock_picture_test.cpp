@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "saver/canvas.h"
 #include "saver/clock_picture.h"
 #include "saver/layout.h"
+#include "saver/qt_canvas.h"
 #include "tests/render/render_fixture.h"
 #include "time/opdate.h"
 
@@ -47,7 +47,7 @@ class PictureTest : public ::testing::Test {
   // A picture with its faces captured that has shown the given ticks.
   QImage Drawn(const std::vector<std::pair<TDaySeconds, TDaySeconds>>& ticks,
                const std::string& caption = "QX0RZV") {
-    ClockPicture picture(artwork, caption);
+    QtPicture picture(artwork, caption);
     picture.CaptureFaces();
     for (const auto& [local, utc] : ticks) picture.PaintBoxSekundePaint(local, utc);
     return picture.Picture().copy();
@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(PictureTest, NothingIsDrawnBeforeTheFacesAreCaptured) {
-  ClockPicture picture(artwork, "QX0RZV");
+  QtPicture picture(artwork, "QX0RZV");
   EXPECT_FALSE(picture.FacesCaptured());
   for (int i = 0; i < 3; ++i) {
     EXPECT_TRUE(picture.PaintBoxSekundePaint(At(3, 0, i), At(15, 30, i)).isEmpty());
@@ -212,7 +212,7 @@ TEST_F(PictureTest, TimesOutsideTheDayShowTheirTimeOfDay) {
 }
 
 TEST_F(PictureTest, CapturingAgainAfterHandsWereDrawnLeavesNoGhostHands) {
-  ClockPicture picture(artwork, "QX0RZV");
+  QtPicture picture(artwork, "QX0RZV");
   picture.CaptureFaces();
   picture.PaintBoxSekundePaint(At(3, 0, 0), At(15, 30, 0));
   picture.CaptureFaces();  // a resize while hands are showing
@@ -221,7 +221,7 @@ TEST_F(PictureTest, CapturingAgainAfterHandsWereDrawnLeavesNoGhostHands) {
 }
 
 TEST_F(PictureTest, CapturingAgainRedrawsHandsOfAnUnchangedTime) {
-  ClockPicture picture(artwork, "");
+  QtPicture picture(artwork, "");
   picture.CaptureFaces();
   picture.PaintBoxSekundePaint(At(3, 0, 0), At(15, 30, 0));
   const QImage before = picture.Picture().copy();
@@ -233,7 +233,7 @@ TEST_F(PictureTest, CapturingAgainRedrawsHandsOfAnUnchangedTime) {
 // The window repaints only the returned region: every changed pixel must lie in it, and a
 // tick that changes nothing must return nothing.
 TEST_F(PictureTest, ReturnedRegionCoversEveryChangedPixel) {
-  ClockPicture picture(artwork, "QX0RZV");
+  QtPicture picture(artwork, "QX0RZV");
   picture.CaptureFaces();
   QImage before = picture.Picture().copy();
 
@@ -304,7 +304,7 @@ class SecondOnly : public PictureTest, public ::testing::WithParamInterface<Seco
 // second hand's old and new places alone, and still of every pixel that changed.
 TEST_P(SecondOnly, ReportsOnlyTheSecondHandsOldAndNewBoxes) {
   const SecondOnlyCase& c = GetParam();
-  ClockPicture picture(artwork, "QX0RZV");
+  QtPicture picture(artwork, "QX0RZV");
   picture.CaptureFaces();
   picture.PaintBoxSekundePaint(c.before.first, c.before.second);
   const QImage before = picture.Picture().copy();
@@ -344,7 +344,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PictureTest, HandsStayInsideTheirSquares) {
   // Every minute and second position, each hour: nothing outside both squares changes.
-  ClockPicture picture(artwork, "");
+  QtPicture picture(artwork, "");
   picture.CaptureFaces();
   const QRegion squares = QRegion(Square(LocalFace)) + Square(UtcFace);
   for (int i = 0; i < 60; ++i) {
@@ -353,18 +353,28 @@ TEST_F(PictureTest, HandsStayInsideTheirSquares) {
   }
 }
 
-TEST_F(PictureTest, ArtworkIsKeptAndThePictureIsAFullCopy) {
-  QImage argb = artwork.convertToFormat(QImage::Format_ARGB32);
-  ClockPicture picture(argb, "");
-  EXPECT_EQ(picture.Picture().format(), QImage::Format_RGB32);
-  EXPECT_EQ(picture.Picture().size(), QSize(800, 600));
+// Pixels with any alpha byte, as a toolkit may hand them over: drawn on as opaque, kept.
+TEST_F(PictureTest, ArtworkIsKeptAndThePictureIsAnOpaqueCopy) {
+  PixelBuffer translucent = ToPixelBuffer(artwork);
+  for (int y = 0; y < translucent.Height(); ++y) {
+    for (int x = 0; x < translucent.Width(); ++x) translucent.At(x, y) &= 0x00FFFFFF;
+  }
+  const PixelBuffer given = translucent;
+  ClockPicture picture(translucent, "");
+  EXPECT_EQ(picture.Picture(), ToPixelBuffer(artwork));
   picture.CaptureFaces();
   picture.PaintBoxSekundePaint(At(3, 0, 0), At(15, 30, 0));
-  EXPECT_EQ(argb, artwork.convertToFormat(QImage::Format_ARGB32));
+  EXPECT_EQ(translucent, given);
+  EXPECT_NE(picture.Picture(), ToPixelBuffer(artwork));
+}
+
+TEST(ClockPictureArtwork, NoArtworkGivesABlackPicture) {
+  ClockPicture picture(PixelBuffer(), "");
+  EXPECT_EQ(picture.Picture(), PixelBuffer(800, 600, 0xFF000000));
 }
 
 TEST(LoadArtwork, IsTheEmbeddedPictureAsAnOpaque800By600Image) {
-  const QImage artwork = ClockPicture::LoadArtwork();
+  const QImage artwork = ToQImage(ClockPicture::LoadArtwork());
   EXPECT_EQ(artwork.size(), QSize(800, 600));
   EXPECT_EQ(artwork.format(), QImage::Format_RGB32);
   const QImage file(QStringLiteral(DUALCLOCK_SOURCE_DIR "/saver/assets/bild.png"));
@@ -380,9 +390,10 @@ namespace {
 // hand and the hub in their order: second, minute, hour, hub.
 void DrawFacesOneByOne(QImage& picture, const QImage& artwork, TDaySeconds localTime,
                        TDaySeconds utcTime) {
-  Canvas canvas(picture);
+  QtCanvas canvas(picture);
+  const PixelBuffer artworkPixels = ToPixelBuffer(artwork);
   for (const Face face : {LocalFace, UtcFace}) {
-    canvas.CopyRect(Square(face), artwork, Square(face));
+    canvas.CopyRect(FromQRect(Square(face)), artworkPixels, FromQRect(Square(face)));
     std::uint8_t h = 0, m = 0, s = 0;
     UnpackDaySeconds(face == LocalFace ? localTime : utcTime, h, m, s);
     const QPoint c = Centre(face);
@@ -393,7 +404,7 @@ void DrawFacesOneByOne(QImage& picture, const QImage& artwork, TDaySeconds local
                     c.y() + static_cast<int>(std::trunc(std::sin(angle) * length)));
     };
     constexpr double pi = std::numbers::pi;
-    canvas.SetClipRect(Square(face));
+    canvas.SetClipRect(FromQRect(Square(face)));
     canvas.SetPenStyle(PenStyle::Solid);
     canvas.SetBrushStyle(BrushStyle::Solid);
     canvas.SetPenWidth(1);
@@ -416,7 +427,7 @@ void DrawFacesOneByOne(QImage& picture, const QImage& artwork, TDaySeconds local
 // after tick across minutes and hours, it must show exactly what drawing every hand afresh
 // in the picture shows.
 TEST_F(PictureTest, FacesMatchEveryHandDrawnAfresh) {
-  ClockPicture picture(artwork, "QX0RZV");
+  QtPicture picture(artwork, "QX0RZV");
   picture.CaptureFaces();
   QImage expected = artwork.convertToFormat(QImage::Format_RGB32);
   const auto at = [](int t) { return At(t / 3600, t / 60 % 60, t % 60); };

@@ -4,6 +4,29 @@
 #include <QPoint>
 #include <QRect>
 #include <QRegion>
+#include <string>
+
+#include "saver/clock_picture.h"
+#include "saver/qt_convert.h"
+#include "time/opdate.h"
+
+// The picture seen through Qt's types, which the checks are written in.
+class QtPicture {
+ public:
+  QtPicture(const QImage& artwork, std::string caption)
+      : picture_(ToPixelBuffer(artwork), std::move(caption)) {}
+  const std::string& CaptionText() const { return picture_.CaptionText(); }
+  void CaptureFaces() { picture_.CaptureFaces(); }
+  bool FacesCaptured() const { return picture_.FacesCaptured(); }
+  QRegion PaintBoxSekundePaint(TDaySeconds local, TDaySeconds utc) {
+    return ToQRegion(picture_.PaintBoxSekundePaint(local, utc));
+  }
+  // A view of the picture's pixels as they stand.
+  QImage Picture() const { return WrapPixels(picture_.Picture()); }
+
+ private:
+  ClockPicture picture_;
+};
 
 // An 800 x 600 artwork whose every pixel differs from its neighbours' and from every colour
 // the saver draws (red, yellow, grey, white): wrong erasing or drawing shows at once.

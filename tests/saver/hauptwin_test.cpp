@@ -80,7 +80,7 @@ TEST_F(HauptwinTest, CreationHandsOverThePictureAndStartsThe300msTimer) {
     THauptwin w(screen_, SettingsRecord{});
     EXPECT_EQ(screen_.events, &w);
     ASSERT_NE(screen_.picture, nullptr);
-    EXPECT_EQ(screen_.picture->size(), QSize(800, 600));
+    EXPECT_EQ(ToQSize(screen_.picture->GetSize()), QSize(800, 600));
     EXPECT_EQ(screen_.timerInterval, 300);
     EXPECT_TRUE(screen_.timerEnabled);
     EXPECT_TRUE(w.TimerEnabled());
@@ -210,16 +210,16 @@ TEST_F(HauptwinTest, AKeyboardHeldElsewhereIsAskedForAsLongAsItRunsAndSaidOnce) 
 }
 
 TEST_F(HauptwinTest, AnyKeyClosesItArmedOrNot) {
-  const Qt::KeyboardModifiers modifiers[] = {Qt::NoModifier, Qt::ShiftModifier,
-                                             Qt::ControlModifier};
+  const ShiftState modifiers[] = {ShiftState{}, ShiftState{.shift = true},
+                                  ShiftState{.control = true}};
   for (const bool armed : {false, true}) {
-    for (const Qt::KeyboardModifiers m : modifiers) {
+    for (const ShiftState m : modifiers) {
       FakePresentation screen;
       THauptwin w(screen, SettingsRecord{});
       screen.Show();
       if (armed) Arm(w);
       w.FormKeyDown(38, m);
-      EXPECT_EQ(screen.closes, 1) << armed << " " << m.toInt();
+      EXPECT_EQ(screen.closes, 1) << armed << " " << m.shift << m.control;
     }
   }
 }
@@ -228,13 +228,13 @@ TEST_F(HauptwinTest, MovementOverThePictureClosesItOnlyOnceArmed) {
   THauptwin w(screen_, SettingsRecord{});
   screen_.Show();
   while (w.TickCount() < 4) {
-    w.bildMouseMove(Qt::NoModifier, 10 * w.TickCount(), 20);
+    w.bildMouseMove(ShiftState{}, 10 * w.TickCount(), 20);
     EXPECT_EQ(screen_.closes, 0) << "closed at tick " << int(w.TickCount());
     w.TimerUhrTimer();
   }
   w.TimerUhrTimer();
   ASSERT_EQ(w.TickCount(), 5);
-  w.bildMouseMove(Qt::NoModifier, 300, 200);
+  w.bildMouseMove(ShiftState{}, 300, 200);
   EXPECT_EQ(screen_.closes, 1);
   EXPECT_FALSE(screen_.timerEnabled);
   EXPECT_FALSE(w.TimerEnabled());

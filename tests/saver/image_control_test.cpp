@@ -34,7 +34,7 @@ class PaintRecorder : public QObject {
 
 // A control on a window of its own size, shown and painted once.
 struct ShownControl {
-  explicit ShownControl(const QImage* picture, QSize size) {
+  explicit ShownControl(const PixelBuffer* picture, QSize size) {
     window.resize(size);
     control = new ImageControl(&window);
     control->setGeometry(QRect(QPoint(0, 0), size));
@@ -86,8 +86,9 @@ class PartialRescale : public ::testing::TestWithParam<RescaleCase> {};
 TEST_P(PartialRescale, MatchesRescalingTheWholePicture) {
   const RescaleCase& c = GetParam();
   const QImage original = PatternPicture();
-  QImage picture = original;
-  ShownControl shown(&picture, c.controlSize);
+  PixelBuffer pixels = ToPixelBuffer(original);
+  QImage picture = WrapPixels(pixels);  // drawing on it draws on the shown pixels
+  ShownControl shown(&pixels, c.controlSize);
   const QImage before = shown.OnScreen();
 
   {
@@ -97,7 +98,7 @@ TEST_P(PartialRescale, MatchesRescalingTheWholePicture) {
     painter.setPen(QPen(Qt::red, 3));
     painter.drawLine(c.changed.topLeft(), c.changed.bottomRight());
   }
-  shown.control->PictureChanged(QRegion(c.changed));
+  shown.control->PictureChanged(FromQRect(c.changed));
   shown.OnScreen();
   // A later change in the same part, as the next tick of a face brings: now only what
   // differs from the first change is shown anew.
@@ -108,10 +109,10 @@ TEST_P(PartialRescale, MatchesRescalingTheWholePicture) {
     painter.drawLine(c.changed.topRight(), c.changed.bottomLeft());
     painter.fillRect(QRect(c.changed.center(), QSize(2, 2)), Qt::green);
   }
-  shown.control->PictureChanged(QRegion(c.changed));
+  shown.control->PictureChanged(FromQRect(c.changed));
   const QImage updated = shown.OnScreen();
 
-  ShownControl fresh(&picture, c.controlSize);
+  ShownControl fresh(&pixels, c.controlSize);
   const QImage whole = fresh.OnScreen();
   ASSERT_EQ(updated.size(), c.controlSize);
   ASSERT_EQ(whole.size(), c.controlSize);
@@ -146,10 +147,11 @@ TEST(ImageControl, StretchesSmoothlyWithPixelCentresAligned) {
     QPainter painter(&picture);
     painter.fillRect(QRect(400, 0, 400, 600), Qt::white);
   }
-  ShownControl same(&picture, {800, 600});
+  const PixelBuffer pixels = ToPixelBuffer(picture);
+  ShownControl same(&pixels, {800, 600});
   EXPECT_EQ(same.OnScreen(), picture) << "at its own size the picture shows unchanged";
 
-  ShownControl doubled(&picture, {1600, 1200});
+  ShownControl doubled(&pixels, {1600, 1200});
   const QImage shown = doubled.OnScreen();
   ASSERT_EQ(shown.size(), QSize(1600, 1200));
   const auto grey = [&](int x) { return qGreen(shown.pixel(x, 600)); };
@@ -164,20 +166,21 @@ TEST(ImageControl, StretchesSmoothlyWithPixelCentresAligned) {
 }
 
 TEST(ImageControl, RepaintsOnlyTheScaledPartOfAChangeAndNothingForNoChange) {
-  QImage picture = PatternPicture();
-  ShownControl shown(&picture, {1440, 1080});
+  PixelBuffer pixels = ToPixelBuffer(PatternPicture());
+  QImage picture = WrapPixels(pixels);
+  ShownControl shown(&pixels, {1440, 1080});
   QTest::qWait(50);
   PaintRecorder recorder;
   shown.control->installEventFilter(&recorder);
 
-  shown.control->PictureChanged(QRegion());
+  shown.control->PictureChanged(Region());
   QTest::qWait(100);
   EXPECT_EQ(recorder.paints, 0);
 
   // A part reported for the first time is shown anew as a whole.
   const QRect face(616, 415, 145, 145);
   picture.setPixel(688, 487, qRgb(255, 0, 0));
-  shown.control->PictureChanged(QRegion(face));
+  shown.control->PictureChanged(FromQRect(face));
   ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.paints > 0; }, 2000));
   QRect painted = recorder.painted.boundingRect();
   // The face's 145 pixels become 261 on the screen, plus a few pixels of margin.
@@ -188,13 +191,13 @@ TEST(ImageControl, RepaintsOnlyTheScaledPartOfAChangeAndNothingForNoChange) {
   // Reported again with nothing changed: nothing to show.
   recorder.paints = 0;
   recorder.painted = QRegion();
-  shown.control->PictureChanged(QRegion(face));
+  shown.control->PictureChanged(FromQRect(face));
   QTest::qWait(100);
   EXPECT_EQ(recorder.paints, 0);
 
   // Reported again with one pixel changed: a few screen pixels around it, no more.
   picture.setPixel(700, 500, qRgb(0, 0, 255));
-  shown.control->PictureChanged(QRegion(face));
+  shown.control->PictureChanged(FromQRect(face));
   ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.paints > 0; }, 2000));
   painted = recorder.painted.boundingRect();
   EXPECT_TRUE(painted.contains(QPoint(1260, 900))) << painted.x() << "," << painted.y();
@@ -203,8 +206,9 @@ TEST(ImageControl, RepaintsOnlyTheScaledPartOfAChangeAndNothingForNoChange) {
 }
 
 TEST(ImageControl, HidesThePointerAndReportsMovesWithoutButtons) {
-  QImage picture = PatternPicture();
-  ShownControl shown(&picture, {800, 600});
+  PixelBuffer pixels = ToPixelBuffer(PatternPicture());
+  QImage picture = WrapPixels(pixels);
+  ShownControl shown(&pixels, {800, 600});
   EXPECT_EQ(shown.control->cursor().shape(), Qt::BlankCursor);
 
   int moves = 0;

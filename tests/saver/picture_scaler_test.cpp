@@ -1,6 +1,7 @@
 // The scaler both presentations share: a part scaled on its own matches the whole, and
 // only what changed is reported.
 #include "saver/picture_scaler.h"
+#include "saver/qt_convert.h"
 #include "tests/saver/saver_fixture.h"
 
 #include <gtest/gtest.h>
@@ -12,25 +13,33 @@
 
 namespace {
 
+// The scaler's answers in Qt's types, which the checks below are written in.
+QRegion Changed(PictureScaler& scaler, const QRegion& pictureRegion) {
+  return ToQRegion(scaler.ChangedTargetRegion(FromQRegion(pictureRegion)));
+}
+QRect Scaled(const PictureScaler& scaler, const QRect& pictureRect) {
+  return ToQRect(scaler.ScaledRect(FromQRect(pictureRect)));
+}
+
 QImage ScaleWhole(PictureScaler& scaler) {
-  QImage out(scaler.TargetSize(), QImage::Format_RGB32);
-  scaler.Scale(out.rect(), reinterpret_cast<std::uint32_t*>(out.bits()),
+  QImage out(ToQSize(scaler.TargetSize()), QImage::Format_RGB32);
+  scaler.Scale(FromQRect(out.rect()), reinterpret_cast<std::uint32_t*>(out.bits()),
                static_cast<std::size_t>(out.bytesPerLine()));
   return out;
 }
 
 TEST(PictureScaler, APartScaledAloneMatchesTheWhole) {
-  const QImage picture = PatternPicture();
+  const PixelBuffer picture = ToPixelBuffer(PatternPicture());
   for (const QSize target :
        {QSize(800, 600), QSize(1440, 1080), QSize(1150, 862), QSize(640, 480), QSize(3200, 2400)}) {
     PictureScaler scaler;
     scaler.SetPicture(&picture);
-    scaler.SetTargetSize(target);
+    scaler.SetTargetSize(FromQSize(target));
     const QImage whole = ScaleWhole(scaler);
     for (const QRect part : {QRect(0, 0, 1, 1), QRect(101, 37, 333, 91),
                              QRect(target.width() - 7, target.height() - 5, 7, 5)}) {
       std::vector<std::uint32_t> pixels(static_cast<std::size_t>(part.width() * part.height()));
-      scaler.Scale(part, pixels.data(), static_cast<std::size_t>(part.width()) * 4);
+      scaler.Scale(FromQRect(part), pixels.data(), static_cast<std::size_t>(part.width()) * 4);
       for (int y = 0; y < part.height(); ++y) {
         for (int x = 0; x < part.width(); ++x) {
           ASSERT_EQ(pixels[static_cast<std::size_t>(y * part.width() + x)],
@@ -44,21 +53,22 @@ TEST(PictureScaler, APartScaledAloneMatchesTheWhole) {
 }
 
 TEST(PictureScaler, ReportsOnlyTheTargetPixelsOfWhatChanged) {
-  QImage picture = PatternPicture();
+  PixelBuffer pixels = ToPixelBuffer(PatternPicture());
+  QImage picture = WrapPixels(pixels);
   PictureScaler scaler;
-  scaler.SetPicture(&picture);
+  scaler.SetPicture(&pixels);
   scaler.SetTargetSize({1600, 1200});
   const QRect face(416, 415, 145, 145);
 
   // Reported the first time: shown whole, doubled.
-  EXPECT_EQ(scaler.ChangedTargetRegion(face).boundingRect(), scaler.ScaledRect(face));
-  EXPECT_TRUE(scaler.ScaledRect(face).contains(QRect(832, 830, 290, 290)));
+  EXPECT_EQ(Changed(scaler, face).boundingRect(), Scaled(scaler, face));
+  EXPECT_TRUE(Scaled(scaler, face).contains(QRect(832, 830, 290, 290)));
   // Unchanged: nothing.
-  EXPECT_TRUE(scaler.ChangedTargetRegion(face).isEmpty());
-  EXPECT_TRUE(scaler.ChangedTargetRegion(QRegion()).isEmpty());
+  EXPECT_TRUE(Changed(scaler, face).isEmpty());
+  EXPECT_TRUE(Changed(scaler, QRegion()).isEmpty());
   // One pixel: a few target pixels around its double.
   picture.setPixel(500, 500, qRgb(255, 0, 0));
-  const QRect changed = scaler.ChangedTargetRegion(face).boundingRect();
+  const QRect changed = Changed(scaler, face).boundingRect();
   EXPECT_TRUE(changed.contains(QPoint(1000, 1000)));
   EXPECT_LE(changed.width(), 20);
   EXPECT_LE(changed.height(), 20);
@@ -66,13 +76,13 @@ TEST(PictureScaler, ReportsOnlyTheTargetPixelsOfWhatChanged) {
   // A part inside the face, as a face reports where its hands were and are: compared with
   // what was shown there, so an unchanged part is nothing and a changed one is its pixels.
   const QRect hands(480, 480, 40, 40);
-  EXPECT_TRUE(scaler.ChangedTargetRegion(hands).isEmpty());
+  EXPECT_TRUE(Changed(scaler, hands).isEmpty());
   picture.setPixel(490, 490, qRgb(0, 255, 0));
-  const QRect inside = scaler.ChangedTargetRegion(hands).boundingRect();
+  const QRect inside = Changed(scaler, hands).boundingRect();
   EXPECT_TRUE(inside.contains(QPoint(980, 980)));
   EXPECT_LE(inside.width(), 20);
   // The copy was brought up to date through the part: the face as a whole is unchanged.
-  EXPECT_TRUE(scaler.ChangedTargetRegion(face).isEmpty());
+  EXPECT_TRUE(Changed(scaler, face).isEmpty());
 }
 
 // Whatever parts are reported, in whatever order, a pixel that changed since it was last
@@ -112,17 +122,18 @@ TEST(PictureScaler, ReportsEveryChangeWhicheverPartsWereReportedBefore) {
         {Step::Revert, {6, 4, 2, 2}, true}}},
   };
   for (const auto& c : cases) {
-    QImage picture = PatternPicture();
+    PixelBuffer pixels = ToPixelBuffer(PatternPicture());
+    QImage picture = WrapPixels(pixels);
     const QRgb original = picture.pixel(probe);
     PictureScaler scaler;
-    scaler.SetPicture(&picture);
-    scaler.SetTargetSize(picture.size());
-    const QRect probed = scaler.ScaledRect(QRect(probe, QSize(1, 1)));
+    scaler.SetPicture(&pixels);
+    scaler.SetTargetSize(FromQSize(picture.size()));
+    const QRect probed = Scaled(scaler, QRect(probe, QSize(1, 1)));
     int n = 0;
     for (const Step& step : c.steps) {
       if (step.pixel == Step::Change) picture.setPixel(probe, qRgb(255, 0, 0));
       if (step.pixel == Step::Revert) picture.setPixel(probe, original);
-      const QRegion changed = scaler.ChangedTargetRegion(step.report);
+      const QRegion changed = Changed(scaler, step.report);
       EXPECT_EQ(changed.intersects(probed), step.reported) << c.name << ", step " << n;
       if (!step.reported) {
         EXPECT_TRUE(changed.isEmpty()) << c.name << ", step " << n;

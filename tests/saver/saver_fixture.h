@@ -12,6 +12,7 @@
 
 #include "saver/layout.h"
 #include "saver/presentation.h"
+#include "saver/qt_convert.h"
 #include "time/opdate.h"
 
 // The clock the saver reads in these tests: g_clockSeconds as it stands, or moving on one
@@ -38,10 +39,10 @@ class SaverTest : public ::testing::Test {
 class FakePresentation : public Presentation {
  public:
   void SetEvents(PresentationEvents* e) override { events = e; }
-  QSize ScreenSize() const override { return screen; }
+  Size ScreenSize() const override { return FromQSize(screen); }
   void PlaceImage(const ImageRect& p) override { place = p; }
-  void SetPicture(const QImage* p) override { picture = p; }
-  void ShowChanged(const QRegion& region) override { shown.push_back(region); }
+  void SetPicture(const PixelBuffer* p) override { picture = p; }
+  void ShowChanged(const Region& region) override { shown.push_back(ToQRegion(region)); }
   void SetTimer(int interval, bool enabled) override {
     timerInterval = interval;
     timerEnabled = enabled;
@@ -61,7 +62,7 @@ class FakePresentation : public Presentation {
   PresentationEvents* events = nullptr;
   QSize screen{800, 600};
   std::optional<ImageRect> place;
-  const QImage* picture = nullptr;
+  const PixelBuffer* picture = nullptr;
   std::vector<QRegion> shown;
   int timerInterval = 0;
   bool timerEnabled = false;

@@ -37,6 +37,7 @@ TEST(SelectWindowsMode, FollowsTheHostsSwitches) {
       {{"/S:1"}, {Kind::None, 0}},
       {{"/a"}, {Kind::None, 0}},
       {{"--help"}, {Kind::Help, 0}},
+      {{"--version"}, {Kind::None, 0}},  // no switch a host gives a screen saver
   };
   for (const auto& c : cases) {
     const WindowsRequest got = SelectWindowsMode(c.arguments);
