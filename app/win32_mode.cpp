@@ -16,7 +16,6 @@ WindowsRequest SelectWindowsMode(const std::vector<std::string_view>& arguments)
       return {Kind::Settings, named ? ParseWindowId(rest.substr(1)).value_or(0) : 0};
     }
     case Mode::Help:
-    case Mode::Version:
       return {Kind::Help, 0};
     case Mode::Version:  // not a switch a screen saver is given on Windows
       break;
