@@ -15,7 +15,10 @@ const char* __ubsan_default_options() {
 // D-Bus, loaded by Qt's platform integration, keeps a buffer for the life of the process;
 // under Wayland, Qt leaves some of the compositor's objects (proxies made inside
 // libwayland-client) and its compose-key state (libxkbcommon) to the end of the process.
+// When the X server dies under the dialog, the toolkit exits from inside its event loop
+// and fontconfig's cache goes with the process.
 const char* __lsan_default_suppressions() {
-  return "leak:libdbus-1.so\nleak:libwayland-client.so\nleak:libxkbcommon.so\n";
+  return "leak:libdbus-1.so\nleak:libwayland-client.so\nleak:libxkbcommon.so\n"
+         "leak:libfontconfig.so\n";
 }
 }
