@@ -77,9 +77,14 @@ void THauptwin::TimerUhrTimer() {
   PaintBoxSekundePaint();
   if (TickCount_ < ArmedTickCount) {
     ++TickCount_;
-    // By now the screen has been painted whole; what start-up freed can go back. The
-    // saver then runs for hours.
-    if (TickCount_ == ArmedTickCount) ReleaseFreedMemory();
+    if (TickCount_ == ArmedTickCount) {
+      // By now the screen has been painted whole; what start-up freed can go back. The
+      // saver then runs for hours.
+      ReleaseFreedMemory();
+      // Armed, nothing waits on the ticks but the hands, and they move with the second.
+      TimerUhr.onSecond = true;
+      screen_.SetTimerOnSecond();
+    }
   }
   if (!keyboardGrabbed_ && !keyboardGrabGivenUp_) GrabKeyboard();
 }

@@ -1,6 +1,7 @@
 #include "saver/x11_connection.h"
 
 #include <poll.h>
+#include <sys/timerfd.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -42,11 +43,35 @@ X11Connection::X11Connection(xcb_connection_t* connection, xcb_screen_t* screen)
 }
 
 X11Connection::~X11Connection() {
+  if (clockChanges_ >= 0) ::close(clockChanges_);
   xcb_flush(connection_);
   xcb_disconnect(connection_);
 }
 
+void X11Connection::SetTimerOnSecond() {
+  timerOnSecond_ = true;
+  if (clockChanges_ < 0) WatchClockChanges();
+}
+
+// A timer that never comes due but is cancelled, and its descriptor made readable, whenever
+// the real-time clock is set (by hand, by NTP stepping it, on resuming from suspend).
+void X11Connection::WatchClockChanges() {
+  if (clockChanges_ < 0)
+    clockChanges_ = ::timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC);
+  if (clockChanges_ < 0) return;  // then each wait's cap is all that follows a jump
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  itimerspec never{};
+  never.it_value.tv_sec = now.tv_sec + 100L * 365 * 24 * 3600;
+  if (::timerfd_settime(clockChanges_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &never,
+                        nullptr) != 0) {
+    ::close(clockChanges_);
+    clockChanges_ = -1;
+  }
+}
+
 void X11Connection::SetTimer(int intervalMs, bool enabled) {
+  timerOnSecond_ = false;
   const bool starts = enabled && (!timerEnabled_ || intervalMs != timerIntervalMs_);
   timerIntervalMs_ = intervalMs;
   timerEnabled_ = enabled;
@@ -111,16 +136,29 @@ int X11Connection::TimeoutMs() {
 }
 
 LoopSteps::Wake X11Connection::Wait(int timeoutMs) {
-  pollfd fds[2] = {{xcb_get_file_descriptor(connection_), POLLIN, 0}, {terminationFd_, POLLIN, 0}};
-  const int ready = ::poll(fds, terminationFd_ >= 0 ? 2 : 1, timeoutMs);
+  // poll() passes over the descriptors that are -1.
+  pollfd fds[3] = {{xcb_get_file_descriptor(connection_), POLLIN, 0},
+                   {terminationFd_, POLLIN, 0},
+                   {timerOnSecond_ ? clockChanges_ : -1, POLLIN, 0}};
+  const int ready = ::poll(fds, 3, timeoutMs);
   if (ready < 0 && errno != EINTR) return Wake::Failed;
-  if (terminationFd_ >= 0 && (fds[1].revents & POLLIN) != 0) {
+  if (ready <= 0) return Wake::Timeout;
+  if ((fds[1].revents & POLLIN) != 0) {
     char drain[64];
     while (::read(terminationFd_, drain, sizeof drain) > 0) {
     }
     return Wake::Termination;
   }
-  return ready > 0 ? Wake::Input : Wake::Timeout;
+  if (fds[2].revents != 0) {
+    std::uint64_t expirations = 0;
+    [[maybe_unused]] const ssize_t cancelled =
+        ::read(clockChanges_, &expirations, sizeof expirations);
+    WatchClockChanges();
+    // The hands show the new time now, and the seconds go on from it.
+    seconds_.ClockChanged();
+    deadlineNs_ = NowNs();
+  }
+  return fds[0].revents != 0 ? Wake::Input : Wake::Timeout;
 }
 
 void X11Connection::Terminate() {
@@ -134,5 +172,10 @@ void X11Connection::TickIfDue() {
   deadlineNs_ += interval;
   // After a stall the timer goes on from now rather than catching up.
   if (deadlineNs_ <= NowNs()) deadlineNs_ = NowNs() + interval;
+  // Read before the tick paints: a second that begins while it paints is still shown.
+  const std::int64_t realtime = RealtimeNowNs();
+  const std::int64_t monotonic = NowNs();
   if (handler_ != nullptr) handler_->Tick();
+  // This tick may be the one that switched.
+  if (timerEnabled_ && timerOnSecond_) deadlineNs_ = monotonic + seconds_.NextWaitNs(realtime);
 }

@@ -241,3 +241,31 @@ TEST_F(HauptwinTest, MovementOverThePictureClosesItOnlyOnceArmed) {
 }
 
 }  // namespace
+
+namespace {
+
+// Show, paint and timer events all count towards arming; the timer goes over to the
+// wall-clock second exactly when movement starts to close the saver, and only once.
+TEST_F(HauptwinTest, TheTimerFollowsTheSecondFromTheFifthTickOn) {
+  THauptwin w(screen_, SettingsRecord{});
+  screen_.Show();  // FormShow: the first tick
+  w.FormPaint();
+  w.TimerUhrTimer();
+  w.FormPaint();
+  ASSERT_EQ(w.TickCount(), 4);
+  EXPECT_EQ(screen_.timerOnSecondRequests, 0);
+  EXPECT_FALSE(w.TimerOnSecond());
+  w.bildMouseMove(Qt::NoModifier, 5, 5);
+  EXPECT_EQ(screen_.closes, 0);
+  w.TimerUhrTimer();
+  EXPECT_EQ(screen_.timerOnSecondRequests, 1);
+  EXPECT_TRUE(w.TimerOnSecond());
+  EXPECT_EQ(w.TimerInterval(), 300);  // what the 300 ms timer was is kept
+  for (int i = 0; i < 10; ++i) w.TimerUhrTimer();
+  w.FormPaint();
+  EXPECT_EQ(screen_.timerOnSecondRequests, 1);
+  w.bildMouseMove(Qt::NoModifier, 9, 9);
+  EXPECT_EQ(screen_.closes, 1);
+}
+
+}  // namespace

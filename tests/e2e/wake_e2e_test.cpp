@@ -1,0 +1,69 @@
+// How often the armed saver wakes, counted by the kernel: about once a second, whether the
+// clock runs or stands still (libfaketime fakes the clock it reads, not its timers).
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QThread>
+#include <ostream>
+#include <string>
+
+#include "tests/e2e/clock_check.h"
+#include "tests/support/saver_fixture.h"
+#include "tests/support/xharness.h"
+
+namespace {
+
+// Times any thread of the process went to sleep of its own accord: its wake-ups.
+long long WakeUps(qint64 pid) {
+  long long total = 0;
+  const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+  for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile status(tasks.filePath(task + "/status"));
+    if (!status.open(QIODevice::ReadOnly)) continue;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+      if (line.startsWith("voluntary_ctxt_switches:")) total += line.mid(24).trimmed().toLongLong();
+    }
+  }
+  return total;
+}
+
+struct ClockCase {
+  const char* name;
+  bool frozen;
+};
+
+void PrintTo(const ClockCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class WakeE2E : public xharness::SaverFixture, public ::testing::WithParamInterface<ClockCase> {};
+
+TEST_P(WakeE2E, TheArmedSaverWakesAboutOnceASecond) {
+  StartServer({800, 600});
+  if (GetParam().frozen) FreezeClock(clockcheck::FrozenMoment, clockcheck::FrozenSettings);
+  StartSaver();
+  const qint64 pid = saver_.Pid();
+  ASSERT_GT(pid, 0);
+  // Five ticks of 300 ms arm it; a second more for the first wait on the clock.
+  QThread::msleep(3000);
+  const long long before = WakeUps(pid);
+  ASSERT_GT(before, 0) << "no such process";
+  constexpr int kSeconds = 5;
+  QThread::msleep(kSeconds * 1000);
+  const long long woken = WakeUps(pid) - before;
+  // Every 300 ms would be more than 16; the ticks go on under a clock that stands still.
+  EXPECT_LE(woken, kSeconds + 3) << GetParam().name;
+  EXPECT_GE(woken, kSeconds - 2) << GetParam().name;
+  ASSERT_TRUE(xharness::Key(x_, "a"));
+  ExpectEndedCleanly();
+}
+
+INSTANTIATE_TEST_SUITE_P(Clocks, WakeE2E,
+                         ::testing::Values(ClockCase{"running", false}, ClockCase{"frozen", true}),
+                         [](const ::testing::TestParamInfo<ClockCase>& param) {
+                           return std::string(param.param.frozen ? "Frozen" : "Running");
+                         });
+
+}  // namespace
