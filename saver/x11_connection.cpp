@@ -1,6 +1,7 @@
 #include "saver/x11_connection.h"
 
 #include <poll.h>
+#include <sys/socket.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
 
@@ -39,6 +40,18 @@ std::unique_ptr<X11Connection> X11Connection::Open(std::string* error) {
 
 X11Connection::X11Connection(xcb_connection_t* connection, xcb_screen_t* screen)
     : connection_(connection), screen_(screen) {
+  // poll() calls a local socket writable only while at most a quarter of its send buffer
+  // waits for the reader, and xcb polls before each write: with the default buffer a tick
+  // at 3840 x 2160 (some 110 KB) waits for the server part way, a wake-up each time. The
+  // kernel caps this at net.core.wmem_max.
+  const int fd = xcb_get_file_descriptor(connection_);
+  int sendBuffer = 0;
+  socklen_t size = sizeof sendBuffer;
+  constexpr int kSendBuffer = 1 << 20;
+  if (::getsockopt(fd, SOL_SOCKET, SO_SNDBUF, &sendBuffer, &size) == 0 &&
+      sendBuffer < kSendBuffer) {
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &kSendBuffer, sizeof kSendBuffer);
+  }
   if (DebugRequested(std::getenv("DUALCLOCK_DEBUG"))) errors_.emplace();
 }
 

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSize>
 #include <QString>
 #include <QThread>
 #include <ostream>
@@ -32,6 +33,7 @@ long long WakeUps(qint64 pid) {
 struct ClockCase {
   const char* name;
   bool frozen;
+  QSize screen = {800, 600};
 };
 
 void PrintTo(const ClockCase& c, std::ostream* os) {
@@ -41,7 +43,14 @@ void PrintTo(const ClockCase& c, std::ostream* os) {
 class WakeE2E : public xharness::SaverFixture, public ::testing::WithParamInterface<ClockCase> {};
 
 TEST_P(WakeE2E, TheArmedSaverWakesAboutOnceASecond) {
-  StartServer({800, 600});
+  if (GetParam().screen.width() > 1920) {
+    // A tick there fits the socket's send buffer only as large as the saver asks for it.
+    QFile limit("/proc/sys/net/core/wmem_max");
+    if (!limit.open(QIODevice::ReadOnly) || limit.readAll().trimmed().toLongLong() < (1 << 20)) {
+      GTEST_SKIP() << "net.core.wmem_max is below 1 MiB: the saver's send buffer stays small";
+    }
+  }
+  StartServer(GetParam().screen);
   if (GetParam().frozen) FreezeClock(clockcheck::FrozenMoment, clockcheck::FrozenSettings);
   StartSaver();
   const qint64 pid = saver_.Pid();
@@ -53,7 +62,8 @@ TEST_P(WakeE2E, TheArmedSaverWakesAboutOnceASecond) {
   constexpr int kSeconds = 5;
   QThread::msleep(kSeconds * 1000);
   const long long woken = WakeUps(pid) - before;
-  // Every 300 ms would be more than 16; the ticks go on under a clock that stands still.
+  // Every 300 ms would be more than 16, so would a tick that has to wait for the server to
+  // read it; the ticks go on under a clock that stands still.
   EXPECT_LE(woken, kSeconds + 3) << GetParam().name;
   EXPECT_GE(woken, kSeconds - 2) << GetParam().name;
   ASSERT_TRUE(xharness::Key(x_, "a"));
@@ -61,9 +71,10 @@ TEST_P(WakeE2E, TheArmedSaverWakesAboutOnceASecond) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Clocks, WakeE2E,
-                         ::testing::Values(ClockCase{"running", false}, ClockCase{"frozen", true}),
+                         ::testing::Values(ClockCase{"Running", false}, ClockCase{"Frozen", true},
+                                           ClockCase{"Running3840x2160", false, {3840, 2160}}),
                          [](const ::testing::TestParamInfo<ClockCase>& param) {
-                           return std::string(param.param.frozen ? "Frozen" : "Running");
+                           return std::string(param.param.name);
                          });
 
 }  // namespace
