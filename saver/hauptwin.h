@@ -12,9 +12,9 @@
 class ClockPicture;
 
 // The saver: full screen on the primary screen, ticking every 300 ms and, once five ticks
-// have run, on each wall-clock second; closed by any key or, once armed so, by moving the
-// mouse over the picture. Draws through a presentation and holds no window of its own, so
-// its rules run without a screen.
+// have run and the keyboard is grabbed, on each wall-clock second; closed by any key or,
+// once five ticks have run, by moving the mouse over the picture. Draws through a presentation and
+// holds no window of its own, so its rules run without a screen.
 class THauptwin : public PresentationEvents {
  public:
   // The settings as read from the file, once, by whoever starts the saver. Taken by value:

@@ -268,4 +268,18 @@ TEST_F(HauptwinTest, TheTimerFollowsTheSecondFromTheFifthTickOn) {
   EXPECT_EQ(screen_.closes, 1);
 }
 
+// The grab's retries are counted in ticks of 300 ms: while another client holds the
+// keyboard, the ticks stay that frequent.
+TEST_F(HauptwinTest, TheTimerStaysAt300msUntilTheKeyboardIsGrabbed) {
+  screen_.grabFailures = 7;
+  THauptwin w(screen_, SettingsRecord{});
+  screen_.Show();
+  Arm(w);
+  while (screen_.grabRequests <= screen_.grabFailures) {
+    EXPECT_EQ(screen_.timerOnSecondRequests, 0) << "after " << screen_.grabRequests << " asks";
+    w.TimerUhrTimer();
+  }
+  EXPECT_EQ(screen_.timerOnSecondRequests, 1);
+}
+
 }  // namespace
