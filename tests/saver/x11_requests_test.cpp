@@ -19,11 +19,12 @@ TEST(RowsPerRequest, FillsARequestForTheRectanglesOwnWidth) {
     std::uint32_t maxRequestBytes;
     int rows;
   } cases[] = {
-      {100, kPlain, 655},  // narrow: not held to what the screen's width would allow
-      {3840, kPlain, 17}, {3840, kBig, 17},    // the strip buffer stays bounded all the same
-      {1, kBig, 65536},   {70000, kPlain, 1},  // wider than a request: one row, as before
+      {100, kPlain, 163},  // narrow: not held to what the screen's width would allow
+      {3840, kPlain, 4},  {3840, kBig, 4},     // the strip buffer stays bounded all the same
+      {100, 16028, 40},                        // a server that takes less than the buffer holds
+      {1, kBig, 16384},   {70000, kPlain, 1},  // wider than a request: one row, as before
       {100, 16, 1},                            // a limit smaller than the header
-      {0, kPlain, 65528},
+      {0, kPlain, 16384},
   };
   for (const auto& c : cases) {
     const int rows = RowsPerRequest(c.width, c.maxRequestBytes);
