@@ -77,11 +77,20 @@ void THauptwin::TimerUhrTimer() {
   PaintBoxSekundePaint();
   if (TickCount_ < ArmedTickCount) {
     ++TickCount_;
-    // By now the screen has been painted whole; what start-up freed can go back. The
-    // saver then runs for hours.
-    if (TickCount_ == ArmedTickCount) ReleaseFreedMemory();
+    if (TickCount_ == ArmedTickCount) {
+      // By now the screen has been painted whole; what start-up freed can go back. The
+      // saver then runs for hours.
+      ReleaseFreedMemory();
+    }
   }
   if (!keyboardGrabbed_ && !keyboardGrabGivenUp_) GrabKeyboard();
+  // Armed and with the keyboard settled, nothing waits on the ticks but the hands, and they
+  // move with the second. The grab's retries count ticks of 300 ms.
+  if (!TimerUhr.onSecond && TickCount_ == ArmedTickCount &&
+      (keyboardGrabbed_ || keyboardGrabGivenUp_)) {
+    TimerUhr.onSecond = true;
+    screen_.SetTimerOnSecond();
+  }
 }
 
 void THauptwin::GrabKeyboard() {

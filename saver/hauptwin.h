@@ -11,9 +11,10 @@
 
 class ClockPicture;
 
-// The saver: full screen on the primary screen, ticking every 300 ms, closed by any key
-// or, once five ticks have run, by moving the mouse over the picture. Draws through a
-// presentation and holds no window of its own, so its rules run without a screen.
+// The saver: full screen on the primary screen, ticking every 300 ms and, once five ticks
+// have run and the keyboard is grabbed, on each wall-clock second; closed by any key or,
+// once five ticks have run, by moving the mouse over the picture. Draws through a presentation and
+// holds no window of its own, so its rules run without a screen.
 class THauptwin : public PresentationEvents {
  public:
   // The settings as read from the file, once, by whoever starts the saver. Taken by value:
@@ -29,6 +30,7 @@ class THauptwin : public PresentationEvents {
   const FaceOffsets& Offsets() const { return offsets_; }
   bool TimerEnabled() const { return TimerUhr.enabled; }
   int TimerInterval() const { return TimerUhr.intervalMs; }
+  bool TimerOnSecond() const { return TimerUhr.onSecond; }
 
   void FormResize() override;
   void FormShow() override;
@@ -41,6 +43,7 @@ class THauptwin : public PresentationEvents {
   struct Timer {
     int intervalMs;
     bool enabled;
+    bool onSecond = false;  // after arming: on each wall-clock second instead
   };
 
   void FormCreate(SettingsRecord settings);

@@ -51,6 +51,9 @@ class Presentation {
 
   // The repeating timer that drives TimerUhrTimer.
   virtual void SetTimer(int intervalMs, bool enabled) = 0;
+  // From its next round on, the enabled timer comes round just after each whole second of
+  // the real-time clock (SecondSchedule) instead of every intervalMs.
+  virtual void SetTimerOnSecond() = 0;
 
   // Keys must reach the saver wherever the pointer is. NotYet while the keyboard cannot be
   // had (another client holds it, the window is not on the screen): asked again later.

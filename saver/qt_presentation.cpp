@@ -32,6 +32,12 @@ QtPresentation::QtPresentation() : QWidget(nullptr, Qt::Window | Qt::FramelessWi
   TimerUhr->setObjectName(hauptwin_form::TimerName);
   connect(TimerUhr, &QTimer::timeout, this, [this] {
     if (events_ != nullptr) events_->TimerUhrTimer();
+    // Stopped by the handler (the saver closing), SetTimer has turned this off.
+    if (onSecond_) {
+      TimerUhr->setSingleShot(true);
+      TimerUhr->start(
+          static_cast<int>((seconds_.NextWaitNs(RealtimeNowNs()) + 999'999) / 1'000'000));
+    }
   });
 
   // A bare X server has no window manager to honour a full-screen request, so the
@@ -70,12 +76,21 @@ void QtPresentation::ShowChanged(const Region& pictureRegion) {
 }
 
 void QtPresentation::SetTimer(int intervalMs, bool enabled) {
+  onSecond_ = false;
+  TimerUhr->setSingleShot(false);
+  TimerUhr->setTimerType(Qt::CoarseTimer);
   TimerUhr->setInterval(intervalMs);
   if (enabled) {
     TimerUhr->start();
   } else {
     TimerUhr->stop();
   }
+}
+
+void QtPresentation::SetTimerOnSecond() {
+  onSecond_ = true;
+  // A coarse timer may fire up to 5 % early or late, tens of milliseconds at a second.
+  TimerUhr->setTimerType(Qt::PreciseTimer);
 }
 
 // The grab only succeeds once the window is on the screen, and fails while another

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "saver/presentation.h"
+#include "saver/second_schedule.h"
 
 class ImageControl;
 class QTimer;
@@ -22,6 +23,7 @@ class QtPresentation : public QWidget, public Presentation {
   void SetPicture(const PixelBuffer* picture) override;
   void ShowChanged(const Region& pictureRegion) override;
   void SetTimer(int intervalMs, bool enabled) override;
+  void SetTimerOnSecond() override;
   Grab GrabKeyboard() override;
   void Show() override;
   void Close() override;
@@ -37,4 +39,6 @@ class QtPresentation : public QWidget, public Presentation {
   PresentationEvents* events_ = nullptr;
   ImageControl* bild = nullptr;
   QTimer* TimerUhr = nullptr;
+  bool onSecond_ = false;
+  SecondSchedule seconds_;
 };

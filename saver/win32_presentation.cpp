@@ -177,11 +177,24 @@ void Win32Presentation::PutScaled(HDC dc, const Rect& targetRect) {
 void Win32Presentation::SetTimer(int intervalMs, bool enabled) {
   if (clock_ == nullptr) return;
   timerOn_ = enabled;
+  onSecond_.reset();
   if (enabled) {
     ::SetTimer(clock_, TimerId, static_cast<UINT>(std::max(intervalMs, 1)), nullptr);
   } else {
     KillTimer(clock_, TimerId);
   }
+}
+
+void Win32Presentation::SetTimerOnSecond() {
+  if (clock_ == nullptr || !timerOn_) return;
+  onSecond_.emplace();
+  AimAtNextSecond();
+}
+
+void Win32Presentation::AimAtNextSecond() {
+  const std::int64_t waitNs = onSecond_->NextWaitNs(RealtimeNowNs());
+  const auto ms = static_cast<UINT>(std::max<std::int64_t>(1, (waitNs + 999'999) / 1'000'000));
+  ::SetTimer(clock_, TimerId, ms, nullptr);
 }
 
 void Win32Presentation::Show() {
@@ -237,7 +250,15 @@ LRESULT Win32Presentation::Top(HWND window, UINT message, WPARAM w, LPARAM l) {
         return 0;
       }
       if (events_ != nullptr && !closed_) events_->TimerUhrTimer();
+      if (onSecond_ && timerOn_ && !closed_) AimAtNextSecond();
       return 0;
+    case WM_TIMECHANGE:
+      // The clock was set: follow it now rather than after the wait aimed by the old time.
+      if (onSecond_ && timerOn_ && !closed_) {
+        onSecond_->ClockChanged();
+        AimAtNextSecond();
+      }
+      break;
     case WM_PAINT: {
       PAINTSTRUCT paint;
       BeginPaint(window, &paint);

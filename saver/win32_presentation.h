@@ -3,11 +3,13 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "saver/picture_scaler.h"
 #include "saver/presentation.h"
+#include "saver/second_schedule.h"
 
 // The saver on Windows. Full screen: a topmost popup window on every monitor, the clock on
 // the primary one with the image control `bild` as its child (no pointer over it), black
@@ -27,6 +29,7 @@ class Win32Presentation : public Presentation {
   void SetPicture(const PixelBuffer* picture) override;
   void ShowChanged(const Region& pictureRegion) override;
   void SetTimer(int intervalMs, bool enabled) override;
+  void SetTimerOnSecond() override;
   Grab GrabKeyboard() override { return Grab::NotNeeded; }
   void Show() override;
   void Close() override;
@@ -43,6 +46,8 @@ class Win32Presentation : public Presentation {
   LRESULT Image(HWND window, UINT message, WPARAM w, LPARAM l);
   // Scaled target pixels put on the image control.
   void PutScaled(HDC dc, const Rect& targetRect);
+  // Once on the second: the timer set afresh for the next wall-clock second.
+  void AimAtNextSecond();
 
   HWND previewParent_ = nullptr;
   HWND clock_ = nullptr;  // the clock's top window, or the preview's child
@@ -55,4 +60,5 @@ class Win32Presentation : public Presentation {
   POINT lastPointer_{};  // in screen pixels: a move is a change of it
   bool closed_ = false;
   bool timerOn_ = false;
+  std::optional<SecondSchedule> onSecond_;
 };

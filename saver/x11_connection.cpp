@@ -1,6 +1,8 @@
 #include "saver/x11_connection.h"
 
 #include <poll.h>
+#include <sys/socket.h>
+#include <sys/timerfd.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -38,15 +40,51 @@ std::unique_ptr<X11Connection> X11Connection::Open(std::string* error) {
 
 X11Connection::X11Connection(xcb_connection_t* connection, xcb_screen_t* screen)
     : connection_(connection), screen_(screen) {
+  // poll() calls a local socket writable only while at most a quarter of its send buffer
+  // waits for the reader, and xcb polls before each write: with the default buffer a tick
+  // at 3840 x 2160 (some 110 KB) waits for the server part way, a wake-up each time. The
+  // kernel caps this at net.core.wmem_max.
+  const int fd = xcb_get_file_descriptor(connection_);
+  int sendBuffer = 0;
+  socklen_t size = sizeof sendBuffer;
+  constexpr int kSendBuffer = 1 << 20;
+  if (::getsockopt(fd, SOL_SOCKET, SO_SNDBUF, &sendBuffer, &size) == 0 &&
+      sendBuffer < kSendBuffer) {
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &kSendBuffer, sizeof kSendBuffer);
+  }
   if (DebugRequested(std::getenv("DUALCLOCK_DEBUG"))) errors_.emplace();
 }
 
 X11Connection::~X11Connection() {
+  if (clockChanges_ >= 0) ::close(clockChanges_);
   xcb_flush(connection_);
   xcb_disconnect(connection_);
 }
 
+void X11Connection::SetTimerOnSecond() {
+  timerOnSecond_ = true;
+  if (clockChanges_ < 0) WatchClockChanges();
+}
+
+// A timer that never comes due but is cancelled, and its descriptor made readable, whenever
+// the real-time clock is set (by hand, by NTP stepping it, on resuming from suspend).
+void X11Connection::WatchClockChanges() {
+  if (clockChanges_ < 0)
+    clockChanges_ = ::timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC);
+  if (clockChanges_ < 0) return;  // then each wait's cap is all that follows a jump
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  itimerspec never{};
+  never.it_value.tv_sec = now.tv_sec + 100L * 365 * 24 * 3600;
+  if (::timerfd_settime(clockChanges_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &never,
+                        nullptr) != 0) {
+    ::close(clockChanges_);
+    clockChanges_ = -1;
+  }
+}
+
 void X11Connection::SetTimer(int intervalMs, bool enabled) {
+  timerOnSecond_ = false;
   const bool starts = enabled && (!timerEnabled_ || intervalMs != timerIntervalMs_);
   timerIntervalMs_ = intervalMs;
   timerEnabled_ = enabled;
@@ -111,16 +149,29 @@ int X11Connection::TimeoutMs() {
 }
 
 LoopSteps::Wake X11Connection::Wait(int timeoutMs) {
-  pollfd fds[2] = {{xcb_get_file_descriptor(connection_), POLLIN, 0}, {terminationFd_, POLLIN, 0}};
-  const int ready = ::poll(fds, terminationFd_ >= 0 ? 2 : 1, timeoutMs);
+  // poll() passes over the descriptors that are -1.
+  pollfd fds[3] = {{xcb_get_file_descriptor(connection_), POLLIN, 0},
+                   {terminationFd_, POLLIN, 0},
+                   {timerOnSecond_ ? clockChanges_ : -1, POLLIN, 0}};
+  const int ready = ::poll(fds, 3, timeoutMs);
   if (ready < 0 && errno != EINTR) return Wake::Failed;
-  if (terminationFd_ >= 0 && (fds[1].revents & POLLIN) != 0) {
+  if (ready <= 0) return Wake::Timeout;
+  if ((fds[1].revents & POLLIN) != 0) {
     char drain[64];
     while (::read(terminationFd_, drain, sizeof drain) > 0) {
     }
     return Wake::Termination;
   }
-  return ready > 0 ? Wake::Input : Wake::Timeout;
+  if (fds[2].revents != 0) {
+    std::uint64_t expirations = 0;
+    [[maybe_unused]] const ssize_t cancelled =
+        ::read(clockChanges_, &expirations, sizeof expirations);
+    WatchClockChanges();
+    // The hands show the new time now, and the seconds go on from it.
+    seconds_.ClockChanged();
+    deadlineNs_ = NowNs();
+  }
+  return fds[0].revents != 0 ? Wake::Input : Wake::Timeout;
 }
 
 void X11Connection::Terminate() {
@@ -134,5 +185,10 @@ void X11Connection::TickIfDue() {
   deadlineNs_ += interval;
   // After a stall the timer goes on from now rather than catching up.
   if (deadlineNs_ <= NowNs()) deadlineNs_ = NowNs() + interval;
+  // Read before the tick paints: a second that begins while it paints is still shown.
+  const std::int64_t realtime = RealtimeNowNs();
+  const std::int64_t monotonic = NowNs();
   if (handler_ != nullptr) handler_->Tick();
+  // This tick may be the one that switched.
+  if (timerEnabled_ && timerOnSecond_) deadlineNs_ = monotonic + seconds_.NextWaitNs(realtime);
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "saver/second_schedule.h"
 #include "saver/x11_choices.h"
 #include "saver/x11_loop.h"
 
@@ -35,6 +36,8 @@ class X11Connection : private LoopSteps {
   xcb_screen_t* screen() const { return screen_; }
 
   void SetTimer(int intervalMs, bool enabled);
+  // From the next tick on, ticks follow the real-time clock's seconds; SetTimer ends that.
+  void SetTimerOnSecond();
   // Runs until closed or terminated; 0, or 1 when the server went away.
   int Run(int terminationFd, X11EventHandler& handler);
 
@@ -46,6 +49,7 @@ class X11Connection : private LoopSteps {
   X11Connection(xcb_connection_t* connection, xcb_screen_t* screen);
 
   void Dispatch(const xcb_generic_event_t* event);
+  void WatchClockChanges();
 
   bool Closed() const override { return closed_; }
   bool Broken() override;
@@ -68,4 +72,7 @@ class X11Connection : private LoopSteps {
   int timerIntervalMs_ = 0;
   bool timerEnabled_ = false;
   std::int64_t deadlineNs_ = 0;  // CLOCK_MONOTONIC
+  bool timerOnSecond_ = false;
+  SecondSchedule seconds_;
+  int clockChanges_ = -1;  // readable when the real-time clock is set; -1 without
 };

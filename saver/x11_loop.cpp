@@ -1,8 +1,10 @@
 #include "saver/x11_loop.h"
 
 int RunLoop(LoopSteps& steps) {
+  // Reading the socket when poll() said there is nothing costs a system call per wake-up.
+  bool serverSpoke = true;
   for (;;) {
-    steps.DispatchIncoming();
+    if (serverSpoke) steps.DispatchIncoming();
     if (steps.Broken()) return 1;
     if (steps.Closed()) return 0;
     steps.Flush();
@@ -16,7 +18,10 @@ int RunLoop(LoopSteps& steps) {
         steps.Terminate();
         return 0;
       case LoopSteps::Wake::Input:
+        serverSpoke = true;
+        break;
       case LoopSteps::Wake::Timeout:
+        serverSpoke = false;
         break;
     }
     steps.TickIfDue();

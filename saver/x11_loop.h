@@ -4,6 +4,7 @@
 // apart from the server, so that it can be checked with a stand-in.
 class LoopSteps {
  public:
+  // Input: the server sent something. Timeout: it did not (the timer, or the clock was set).
   enum class Wake { Input, Termination, Timeout, Failed };
 
   virtual bool Closed() const = 0;

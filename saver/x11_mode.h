@@ -19,6 +19,7 @@ class X11Mode : public X11Presentation, protected X11EventHandler {
   void SetTimer(int intervalMs, bool enabled) override {
     connection_->SetTimer(intervalMs, enabled);
   }
+  void SetTimerOnSecond() override { connection_->SetTimerOnSecond(); }
   int Run(int terminationFd) override { return connection_->Run(terminationFd, *this); }
 
  protected:

@@ -3,13 +3,7 @@
 #include <QImage>
 #include <algorithm>
 
-namespace {
-
-// Scaled rows go out this many at a time at most, so that no screen-sized buffer is
-// needed and no request exceeds what the server takes.
-constexpr int kStripRows = 16;
-
-}  // namespace
+#include "saver/x11_requests.h"
 
 X11Surface::X11Surface(xcb_connection_t* connection, const xcb_screen_t* screen)
     : connection_(connection), screen_(screen) {
@@ -17,13 +11,9 @@ X11Surface::X11Surface(xcb_connection_t* connection, const xcb_screen_t* screen)
 }
 
 void X11Surface::FitRequests() {
-  // Requests larger than this are split; the server's limit counts 4-byte units.
-  const std::uint32_t maxBytes = xcb_get_maximum_request_length(connection_) * 4u;
-  rowsPerRequest_ = kStripRows;
-  const std::uint32_t widest = std::max<std::uint32_t>(screen_->width_in_pixels, 1) * 4u;
-  if (maxBytes > 64) {
-    rowsPerRequest_ = std::clamp(static_cast<int>((maxBytes - 64) / widest), 1, kStripRows);
-  }
+  // The server's limit counts 4-byte units.
+  const std::uint32_t units = xcb_get_maximum_request_length(connection_);
+  maxRequestBytes_ = units > kMaxPutBytes / 4 ? kMaxPutBytes + kPutImageHeaderBytes : units * 4u;
 }
 
 X11Surface::~X11Surface() {
@@ -82,7 +72,9 @@ void X11Surface::SetPicture(const PixelBuffer* picture) {
 
 void X11Surface::ShowChanged(const Region& pictureRegion) {
   if (drawable_ == 0) return;
-  for (const Rect& r : scaler_.ChangedTargetRegion(pictureRegion)) PutScaled(ToQRect(r));
+  std::vector<QRect> changed;
+  for (const Rect& r : scaler_.ChangedTargetRegion(pictureRegion)) changed.push_back(ToQRect(r));
+  for (const QRect& r : CoalesceRects(changed)) PutScaled(r);
 }
 
 void X11Surface::Repaint(const QRect& drawableRect, bool bands) {
@@ -111,9 +103,10 @@ void X11Surface::PutScaled(const QRect& targetRect) {
   const QRect r = targetRect & QRect(QPoint(0, 0), ToQSize(scaler_.TargetSize()));
   if (r.isEmpty() || scaler_.Picture() == nullptr) return;
   const auto width = static_cast<std::size_t>(r.width());
-  strip_.resize(width * static_cast<std::size_t>(rowsPerRequest_));
-  for (int y = r.top(); y <= r.bottom(); y += rowsPerRequest_) {
-    const int rows = std::min(rowsPerRequest_, r.bottom() + 1 - y);
+  const int rowsPerRequest = std::min(RowsPerRequest(r.width(), maxRequestBytes_), r.height());
+  strip_.resize(width * static_cast<std::size_t>(rowsPerRequest));
+  for (int y = r.top(); y <= r.bottom(); y += rowsPerRequest) {
+    const int rows = std::min(rowsPerRequest, r.bottom() + 1 - y);
     scaler_.Scale(Rect{r.left(), y, r.width(), rows}, strip_.data(), width * 4);
     const std::size_t count = width * static_cast<std::size_t>(rows);
     if (layout_ == PixelLayout::ByteSwapped) {

@@ -15,7 +15,7 @@
 class QImage;
 
 // Where the picture's pixels go: a drawable with the image control at some place in it,
-// filled through the scaler one strip of changed rows at a time, black around it.
+// filled through the scaler a few requests at a time, black around it.
 class X11Surface {
  public:
   X11Surface(xcb_connection_t* connection, const xcb_screen_t* screen);
@@ -57,7 +57,7 @@ class X11Surface {
   QRect image_;
   std::uint8_t depth_ = 24;
   PixelLayout layout_ = PixelLayout::Direct;
-  int rowsPerRequest_ = 16;
+  std::uint32_t maxRequestBytes_ = 0;  // of one PutImage, as far as the surface sends
   PictureScaler scaler_;
   std::vector<std::uint32_t> strip_;
 };

@@ -241,3 +241,45 @@ TEST_F(HauptwinTest, MovementOverThePictureClosesItOnlyOnceArmed) {
 }
 
 }  // namespace
+
+namespace {
+
+// Show, paint and timer events all count towards arming; the timer goes over to the
+// wall-clock second exactly when movement starts to close the saver, and only once.
+TEST_F(HauptwinTest, TheTimerFollowsTheSecondFromTheFifthTickOn) {
+  THauptwin w(screen_, SettingsRecord{});
+  screen_.Show();  // FormShow: the first tick
+  w.FormPaint();
+  w.TimerUhrTimer();
+  w.FormPaint();
+  ASSERT_EQ(w.TickCount(), 4);
+  EXPECT_EQ(screen_.timerOnSecondRequests, 0);
+  EXPECT_FALSE(w.TimerOnSecond());
+  w.bildMouseMove(ShiftState{}, 5, 5);
+  EXPECT_EQ(screen_.closes, 0);
+  w.TimerUhrTimer();
+  EXPECT_EQ(screen_.timerOnSecondRequests, 1);
+  EXPECT_TRUE(w.TimerOnSecond());
+  EXPECT_EQ(w.TimerInterval(), 300);  // what the 300 ms timer was is kept
+  for (int i = 0; i < 10; ++i) w.TimerUhrTimer();
+  w.FormPaint();
+  EXPECT_EQ(screen_.timerOnSecondRequests, 1);
+  w.bildMouseMove(ShiftState{}, 9, 9);
+  EXPECT_EQ(screen_.closes, 1);
+}
+
+// The grab's retries are counted in ticks of 300 ms: while another client holds the
+// keyboard, the ticks stay that frequent.
+TEST_F(HauptwinTest, TheTimerStaysAt300msUntilTheKeyboardIsGrabbed) {
+  screen_.grabFailures = 7;
+  THauptwin w(screen_, SettingsRecord{});
+  screen_.Show();
+  Arm(w);
+  while (screen_.grabRequests <= screen_.grabFailures) {
+    EXPECT_EQ(screen_.timerOnSecondRequests, 0) << "after " << screen_.grabRequests << " asks";
+    w.TimerUhrTimer();
+  }
+  EXPECT_EQ(screen_.timerOnSecondRequests, 1);
+}
+
+}  // namespace

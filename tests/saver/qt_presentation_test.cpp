@@ -9,15 +9,18 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "saver/hauptwin.h"
 #include "saver/image_control.h"
 #include "saver/qt_presentation.h"
+#include "saver/second_schedule.h"
 #include "tests/saver/saver_fixture.h"
 #include "time/opdate.h"
 
@@ -275,6 +278,46 @@ TEST_F(QtPresentationTest, ChangingThePictureDoesNotRepaintTheWindow) {
 
   EXPECT_LE(windowPaints.count, 2);
   EXPECT_GE(picturePaints.count, 3) << "the hands did not move, so nothing was tested";
+}
+
+}  // namespace
+
+namespace {
+
+class TickTimes : public PresentationEvents {
+ public:
+  void FormResize() override {}
+  void FormShow() override {}
+  void FormPaint() override {}
+  void TimerUhrTimer() override { at.push_back(RealtimeNowNs()); }
+  void FormKeyDown(int, ShiftState) override {}
+  void bildMouseMove(ShiftState, int, int) override {}
+
+  std::vector<std::int64_t> at;  // the real-time clock at each tick
+};
+
+// Armed, the Qt window's timer too comes round once a second, just after the second; the
+// saver turning it off still stops it.
+TEST_F(QtPresentationTest, OnTheSecondTheTimerComesRoundJustAfterEachSecond) {
+  QtPresentation w;
+  TickTimes ticks;
+  w.SetEvents(&ticks);
+  w.SetTimer(300, true);
+  w.SetTimerOnSecond();
+  QTest::qWait(3400);
+  // Every 300 ms would be eleven; the first may still be one of those.
+  EXPECT_GE(ticks.at.size(), 3u);
+  EXPECT_LE(ticks.at.size(), 5u);
+  int nearTheSecond = 0;
+  for (std::size_t i = 1; i < ticks.at.size(); ++i) {
+    if (ticks.at[i] % 1'000'000'000 < 200'000'000) ++nearTheSecond;
+  }
+  EXPECT_GE(nearTheSecond, static_cast<int>(ticks.at.size()) - 2);
+  w.SetTimer(300, false);
+  const std::size_t stoppedAt = ticks.at.size();
+  QTest::qWait(1300);
+  EXPECT_EQ(ticks.at.size(), stoppedAt);
+  w.SetEvents(nullptr);
 }
 
 }  // namespace

@@ -47,6 +47,7 @@ class FakePresentation : public Presentation {
     timerInterval = interval;
     timerEnabled = enabled;
   }
+  void SetTimerOnSecond() override { ++timerOnSecondRequests; }
   Grab GrabKeyboard() override {
     ++grabRequests;
     if (grabUnavailable) return Grab::Unavailable;
@@ -66,6 +67,7 @@ class FakePresentation : public Presentation {
   std::vector<QRegion> shown;
   int timerInterval = 0;
   bool timerEnabled = false;
+  int timerOnSecondRequests = 0;
   int grabRequests = 0;
   int grabFailures = 0;
   bool grabUnavailable = false;

@@ -15,6 +15,7 @@ class FakeSteps : public LoopSteps {
   bool Closed() const override { return closed; }
   bool Broken() override { return broken; }
   void DispatchIncoming() override {
+    ++reads;
     queued.insert(queued.end(), socket.begin(), socket.end());
     socket.clear();
     DispatchQueued();
@@ -52,6 +53,7 @@ class FakeSteps : public LoopSteps {
   int waitsWithEventsPending = 0;
   int terminations = 0;
   int ticks = 0;
+  int reads = 0;
 };
 
 TEST(RunLoop, EventsReadWhileFlushingAreHandledBeforeItWaits) {
@@ -63,6 +65,16 @@ TEST(RunLoop, EventsReadWhileFlushingAreHandledBeforeItWaits) {
     EXPECT_EQ(steps.waitsWithEventsPending, 0) << "flush " << flush;
     EXPECT_EQ(steps.handled, std::vector<std::string>{"read while flushing"}) << "flush " << flush;
   }
+}
+
+// A wake-up for the timer alone leaves the socket unread: there is nothing in it.
+TEST(RunLoop, ReadsFromTheServerOnlyWhenItSentSomething) {
+  FakeSteps steps;
+  steps.wakes = {LoopSteps::Wake::Timeout, LoopSteps::Wake::Timeout, LoopSteps::Wake::Input,
+                 LoopSteps::Wake::Timeout};
+  EXPECT_EQ(RunLoop(steps), 0);
+  EXPECT_EQ(steps.ticks, 4);
+  EXPECT_EQ(steps.reads, 2);  // at the start and after the input
 }
 
 TEST(RunLoop, EndsAsTheServerOrTheUserSays) {

@@ -1,0 +1,80 @@
+// How often the armed saver wakes, counted by the kernel: about once a second, whether the
+// clock runs or stands still (libfaketime fakes the clock it reads, not its timers).
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSize>
+#include <QString>
+#include <QThread>
+#include <ostream>
+#include <string>
+
+#include "tests/e2e/clock_check.h"
+#include "tests/support/saver_fixture.h"
+#include "tests/support/xharness.h"
+
+namespace {
+
+// Times any thread of the process went to sleep of its own accord: its wake-ups.
+long long WakeUps(qint64 pid) {
+  long long total = 0;
+  const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+  for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile status(tasks.filePath(task + "/status"));
+    if (!status.open(QIODevice::ReadOnly)) continue;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+      if (line.startsWith("voluntary_ctxt_switches:")) total += line.mid(24).trimmed().toLongLong();
+    }
+  }
+  return total;
+}
+
+struct ClockCase {
+  const char* name;
+  bool frozen;
+  QSize screen = {800, 600};
+};
+
+void PrintTo(const ClockCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class WakeE2E : public xharness::SaverFixture, public ::testing::WithParamInterface<ClockCase> {};
+
+TEST_P(WakeE2E, TheArmedSaverWakesAboutOnceASecond) {
+  if (GetParam().screen.width() > 1920) {
+    // A tick there fits the socket's send buffer only as large as the saver asks for it.
+    QFile limit("/proc/sys/net/core/wmem_max");
+    if (!limit.open(QIODevice::ReadOnly) || limit.readAll().trimmed().toLongLong() < (1 << 20)) {
+      GTEST_SKIP() << "net.core.wmem_max is below 1 MiB: the saver's send buffer stays small";
+    }
+  }
+  StartServer(GetParam().screen);
+  if (GetParam().frozen) FreezeClock(clockcheck::FrozenMoment, clockcheck::FrozenSettings);
+  StartSaver();
+  const qint64 pid = saver_.Pid();
+  ASSERT_GT(pid, 0);
+  // Five ticks of 300 ms arm it; a second more for the first wait on the clock.
+  QThread::msleep(3000);
+  const long long before = WakeUps(pid);
+  ASSERT_GT(before, 0) << "no such process";
+  constexpr int kSeconds = 5;
+  QThread::msleep(kSeconds * 1000);
+  const long long woken = WakeUps(pid) - before;
+  // Every 300 ms would be more than 16, so would a tick that has to wait for the server to
+  // read it; the ticks go on under a clock that stands still.
+  EXPECT_LE(woken, kSeconds + 3) << GetParam().name;
+  EXPECT_GE(woken, kSeconds - 2) << GetParam().name;
+  ASSERT_TRUE(xharness::Key(x_, "a"));
+  ExpectEndedCleanly();
+}
+
+INSTANTIATE_TEST_SUITE_P(Clocks, WakeE2E,
+                         ::testing::Values(ClockCase{"Running", false}, ClockCase{"Frozen", true},
+                                           ClockCase{"Running3840x2160", false, {3840, 2160}}),
+                         [](const ::testing::TestParamInfo<ClockCase>& param) {
+                           return std::string(param.param.name);
+                         });
+
+}  // namespace
