@@ -25,7 +25,7 @@ test_packages=(
   googletest libgtest-dev libbenchmark-dev clang-format clang libclang-rt-dev dpkg-dev
   xvfb xauth xdotool faketime x11-apps x11-utils imagemagick util-linux
   weston xautolock x11-xserver-utils lintian openbox tint2 xscreensaver libxcb-xfixes0-dev
-  tzdata g++-mingw-w64-x86-64-posix wine wine64 x11-xkb-utils strace
+  tzdata g++-mingw-w64-x86-64-posix wine wine64 x11-xkb-utils strace unzip
 )
 source tools/packages.sh
 if [ "$mode" = run ]; then
@@ -63,6 +63,14 @@ echo "== The Windows build (MinGW-w64), its tests under wine"
 cmake --preset windows -DDUALCLOCK_BUILD_TESTS=ON
 cmake --build --preset windows --parallel "$(nproc)"
 ctest --preset windows
+echo "== The zip for Windows users"
+rm -rf build-windows/package
+cpack --config build-windows/CPackConfig.cmake -B build-windows/package
+unzip -l build-windows/package/*.zip
+[ "$(unzip -Z1 build-windows/package/*.zip | sort | tr '\n' ' ')" = "INSTALL.txt dualclock.scr " ] || {
+  echo "dualclock: the Windows zip does not hold exactly dualclock.scr and INSTALL.txt" >&2
+  exit 1
+}
 
 echo "== The Debian package, checked by lintian (errors and warnings fail)"
 rm -rf build/package build/package-again
