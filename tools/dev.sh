@@ -25,7 +25,8 @@ test_packages=(
   googletest libgtest-dev libbenchmark-dev clang-format clang libclang-rt-dev dpkg-dev
   xvfb xauth xdotool faketime x11-apps x11-utils imagemagick util-linux
   weston xautolock x11-xserver-utils lintian openbox tint2 xscreensaver libxcb-xfixes0-dev
-  tzdata g++-mingw-w64-x86-64-posix wine wine64 x11-xkb-utils strace
+  tzdata g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 x11-xkb-utils strace
+  unzip
 )
 source tools/packages.sh
 if [ "$mode" = run ]; then
@@ -63,6 +64,27 @@ echo "== The Windows build (MinGW-w64), its tests under wine"
 cmake --preset windows -DDUALCLOCK_BUILD_TESTS=ON
 cmake --build --preset windows --parallel "$(nproc)"
 ctest --preset windows
+echo "== The zip for Windows users"
+rm -rf build-windows/package
+cpack --config build-windows/CPackConfig.cmake -B build-windows/package
+unzip -l build-windows/package/*.zip
+[ "$(unzip -Z1 build-windows/package/*.zip | sort | tr '\n' ' ')" = "INSTALL.txt dualclock.scr " ] || {
+  echo "dualclock: the Windows zip does not hold exactly dualclock.scr and INSTALL.txt" >&2
+  exit 1
+}
+
+echo "== The 32-bit Windows build: built, zipped and its resources read (no 32-bit wine to run it)"
+cmake --preset windows-i686
+cmake --build --preset windows-i686 --parallel "$(nproc)"
+rm -rf build-windows-i686/package
+cpack --config build-windows-i686/CPackConfig.cmake -B build-windows-i686/package
+unzip -l build-windows-i686/package/*.zip
+# The 64-bit test reads a 32-bit program's resources as well: they are data to it.
+(
+  prefix=$PWD/build-windows/wine-prefix reader=$PWD/build-windows/tests/windows/win_resources_test.exe
+  cd build-windows-i686
+  timeout 120 ../tests/windows/wine_run.sh "$prefix" "$reader" dualclock.scr
+)
 
 echo "== The Debian package, checked by lintian (errors and warnings fail)"
 rm -rf build/package build/package-again
