@@ -77,7 +77,9 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   int failures = 0;
   HWND child = nullptr;
-  for (int i = 0; i < 100 && child == nullptr; ++i) {
+  // The child is made before it is shown: wait for both, or a busy machine catches it
+  // in between.
+  for (int i = 0; i < 100 && (child == nullptr || !IsWindowVisible(child)); ++i) {
     Pump(100);
     child = GetWindow(host, GW_CHILD);
   }
