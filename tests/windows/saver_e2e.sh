@@ -8,36 +8,10 @@
 set -euo pipefail
 wine_run=$1 prefix=$2 scr=$3 preview_host=$4 shots=$5
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  sleep 0.3
-  for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null || true; done
-  # This test runs alone: the prefix's server and what it started are all ours.
-  WINEPREFIX=$prefix timeout 20 wineserver -k 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-WINEPREFIX=$prefix timeout 20 wineserver -k 2>/dev/null || true
-
-Xvfb -screen 0 1280x720x24 -noreset -nolisten tcp -displayfd 3 3>"$work/display" \
-  2>"$work/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do
-  if grep -q . "$work/display"; then break; fi
-  sleep 0.1
-done
-display=:$(head -n1 "$work/display")
-[[ $display != : ]] || fail "Xvfb did not start"
-export DISPLAY=$display
-XDG_CONFIG_HOME=$work XDG_CACHE_HOME=$work openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
+# shellcheck source=tests/windows/wine_desktop.sh
+source "$(dirname "$0")/wine_desktop.sh"
+wine_desktop "$prefix" 1280x720
+wine_desktop_window_manager
 
 folder="$work/saver"
 mkdir -p "$folder" "$shots"
