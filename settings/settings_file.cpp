@@ -18,22 +18,6 @@ namespace {
 constexpr int LineCount = 3;
 constexpr std::size_t ChunkBytes = 64 * 1024;
 
-// Counts line ends in bytes[from..]; a CR LF pair is one. `cr` carries a CR that ended
-// the previous chunk.
-int CountLineEnds(std::string_view bytes, std::size_t from, bool& cr) {
-  int ends = 0;
-  for (std::size_t i = from; i < bytes.size(); ++i) {
-    const char c = bytes[i];
-    if (c == '\n' && cr) {
-      cr = false;
-      continue;
-    }
-    cr = c == '\r';
-    if (c == '\r' || c == '\n') ++ends;
-  }
-  return ends;
-}
-
 // Up to the third line end, or nothing when the file cannot be read.
 std::optional<std::string> ReadHead(int fd) {
   struct stat st {};

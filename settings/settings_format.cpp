@@ -119,3 +119,17 @@ FaceOffsets OffsetsOf(const SettingsRecord& record) {
   offsets.UtcFollowsUtc = !utc.has_value();
   return offsets;
 }
+
+int CountLineEnds(std::string_view bytes, std::size_t from, bool& cr) {
+  int ends = 0;
+  for (std::size_t i = from; i < bytes.size(); ++i) {
+    const char c = bytes[i];
+    if (c == '\n' && cr) {
+      cr = false;
+      continue;
+    }
+    cr = c == '\r';
+    if (c == '\r' || c == '\n') ++ends;
+  }
+  return ends;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,6 +27,10 @@ SettingsRecord ParseSettings(std::string_view bytes);
 // The same, handing the bytes over to a line that fills most of them, so that a line of
 // tens of megabytes is not held twice.
 SettingsRecord ParseSettingsInPlace(std::string&& bytes);
+
+// Line ends in bytes[from..], a CR LF pair counting once, for a file read in chunks: `cr`
+// carries a CR that ended the chunk before.
+int CountLineEnds(std::string_view bytes, std::size_t from, bool& cr);
 
 // Three lines, each ended by CR LF; an absent text is written as an empty line. Nothing
 // when a text holds a CR or LF, which would move the lines after it.

@@ -31,21 +31,6 @@ class Handle {
   HANDLE h_;
 };
 
-// Counts line ends in bytes[from..]; a CR LF pair is one, also across two chunks.
-int CountLineEnds(std::string_view bytes, std::size_t from, bool& cr) {
-  int ends = 0;
-  for (std::size_t i = from; i < bytes.size(); ++i) {
-    const char c = bytes[i];
-    if (c == '\n' && cr) {
-      cr = false;
-      continue;
-    }
-    cr = c == '\r';
-    if (c == '\r' || c == '\n') ++ends;
-  }
-  return ends;
-}
-
 // Up to the third line end, or nothing when the file cannot be read.
 std::optional<std::string> ReadHead(HANDLE file) {
   // Only a file on a disk: a device such as NUL or CON, or a pipe, is no settings file.

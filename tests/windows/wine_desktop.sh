@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the Windows end-to-end tests: a work folder, cleanup of what the test starts
 # by PID (and of the prefix's wine server), `fail`, and a virtual X server with openbox on
 # which wine shows its windows.
