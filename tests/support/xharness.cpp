@@ -122,36 +122,7 @@ QByteArray Child::Output() {
 }
 
 bool XServer::Start(QSize size, QString* error, int timeoutMs) {
-  Stop();
-  int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) {
-    *error = "no pipe for -displayfd";
-    return false;
-  }
-  // -noreset: the server would otherwise reset when its last client leaves, and a client
-  // connecting during the reset fails.
-  const QStringList arguments{"-screen",
-                              "0",
-                              QString("%1x%2x24").arg(size.width()).arg(size.height()),
-                              "-noreset",
-                              "-nolisten",
-                              "tcp",
-                              "-displayfd",
-                              QString::number(fds[1])};
-  server_.KeepOpen(fds[1]);
-  const bool started = server_.Start("Xvfb", arguments, QProcessEnvironment::systemEnvironment());
-  ::close(fds[1]);
-  const QString number = started ? ReadDisplayNumber(fds[0], timeoutMs) : QString();
-  ::close(fds[0]);
-  if (number.isEmpty()) {
-    *error = started ? "Xvfb named no display: " + QString::fromLocal8Bit(server_.Output())
-                     : QString("Xvfb did not start");
-    server_.Stop(500);
-    return false;
-  }
-  display_ = ":" + number;
-  size_ = size;
-  return true;
+  return StartScreens({QString("%1x%2x24").arg(size.width()).arg(size.height())}, error, timeoutMs);
 }
 
 bool XServer::StartScreens(const QStringList& screens, QString* error, int timeoutMs) {
@@ -164,6 +135,8 @@ bool XServer::StartScreens(const QStringList& screens, QString* error, int timeo
   QStringList arguments;
   for (int i = 0; i < screens.size(); ++i)
     arguments << "-screen" << QString::number(i) << screens[i];
+  // -noreset: the server would otherwise reset when its last client leaves, and a client
+  // connecting during the reset fails.
   arguments << "-noreset"
             << "-nolisten"
             << "tcp"
