@@ -6,3 +6,7 @@ void ReleaseFreedMemory() {
   // The C runtime's heap gives its free blocks back to the system.
   _heapmin();
 }
+
+void ReleaseReadOnlyData(const void*, std::size_t) {
+  // The system trims a program's working set by itself when memory is short.
+}

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/memory.h"
 #include "saver/artwork.h"
 #include "saver/canvas.h"
 
@@ -96,7 +97,10 @@ ClockPicture::~ClockPicture() = default;
 
 PixelBuffer ClockPicture::LoadArtwork() {
   PixelBuffer artwork(ArtworkWidth, ArtworkHeight);
-  std::copy_n(ArtworkPixels, artwork.Stride() * ArtworkHeight, artwork.Data());
+  const std::size_t count = artwork.Stride() * static_cast<std::size_t>(ArtworkHeight);
+  std::copy_n(ArtworkPixels, count, artwork.Data());
+  // Copied once; resident, the program's own copy would cost as much again for hours.
+  ReleaseReadOnlyData(ArtworkPixels, count * sizeof(ArtworkPixels[0]));
   return artwork;
 }
 
