@@ -8,6 +8,12 @@ const char* __asan_default_options() {
   return "verify_asan_link_order=0";
 }
 
+// A leak that a suppression covers is not ours: no table of them on standard error either,
+// where the program says what went wrong in one line.
+const char* __lsan_default_options() {
+  return "print_suppressions=0";
+}
+
 const char* __ubsan_default_options() {
   return "print_stacktrace=1";
 }
