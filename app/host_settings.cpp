@@ -3,7 +3,7 @@
 #include <QString>
 #include <utility>
 
-#include "platform/ansi.h"
+#include "qt/ansi.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/mode.h"
-#include "settings/settings_format.h"
+#include "core/mode.h"
+#include "core/settings_format.h"
 
 // A caption typed on a UTF-8 command line as the settings file's Windows-1252 bytes. A
 // character the code page lacks becomes its letters without accents where it has them

@@ -11,20 +11,21 @@
 #include <string_view>
 #include <vector>
 
-#include "app/base_path.h"
 #include "app/display.h"
 #include "app/help.h"
-#include "app/mode.h"
 #include "app/saver_run.h"
-#include "dialog/screenconfig.h"
-#include "platform/executable_path.h"
-#include "platform/lock_file.h"
-#include "platform/lock_guardian.h"
-#include "platform/shutdown_watchdog.h"
-#include "platform/standard_streams.h"
-#include "platform/termination.h"
-#include "platform/user_folder.h"
-#include "settings/settings_file.h"
+#include "core/base_path.h"
+#include "core/executable_path.h"
+#include "core/mode.h"
+#include "core/settings_file.h"
+#include "posix/lock_file.h"
+#include "posix/lock_guardian.h"
+#include "posix/shutdown_watchdog.h"
+#include "posix/standard_streams.h"
+#include "posix/termination.h"
+#include "posix/user_folder.h"
+#include "qt/screenconfig.h"
+#include "qt/termination_notifier.h"
 
 namespace {
 

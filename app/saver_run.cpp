@@ -9,13 +9,14 @@
 #include <utility>
 
 #include "app/host_settings.h"
-#include "app/mode.h"
-#include "platform/shutdown_watchdog.h"
-#include "platform/termination.h"
-#include "saver/hauptwin.h"
-#include "saver/qt_presentation.h"
-#include "saver/x11_presentation.h"
-#include "settings/settings_file.h"
+#include "core/hauptwin.h"
+#include "core/mode.h"
+#include "core/settings_file.h"
+#include "posix/shutdown_watchdog.h"
+#include "posix/termination.h"
+#include "qt/qt_presentation.h"
+#include "qt/termination_notifier.h"
+#include "x11/x11_presentation.h"
 
 namespace {
 

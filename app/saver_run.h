@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/mode.h"
+#include "core/mode.h"
 
 // The saver full screen until it closes; on X11 straight on the server with a loop of its
 // own, elsewhere in a Qt window. The exit code.

@@ -3,8 +3,9 @@
 #include <QGuiApplication>
 #include <string>
 
-#include "saver/clock_picture.h"
-#include "time/opdate.h"
+#include "core/clock_picture.h"
+#include "core/opdate.h"
+#include "qt/qt_canvas.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ void RunTicks(benchmark::State& state, ClockPicture& picture, TDaySeconds step =
 
 // As the saver runs: a new second each tick, a new minute every sixtieth.
 void BM_Tick(benchmark::State& state) {
-  ClockPicture picture(BenchArtwork(), "QX0RZV");
+  ClockPicture picture(MakeCanvas, BenchArtwork(), "QX0RZV");
   RunTicks(state, picture);
 }
 BENCHMARK(BM_Tick);
@@ -46,19 +47,19 @@ BENCHMARK(BM_Tick)->Iterations(600);
 
 // The two kinds of tick apart: only the second moved, or the minute did.
 void BM_TickWithinAMinute(benchmark::State& state) {
-  ClockPicture picture(BenchArtwork(), "QX0RZV");
+  ClockPicture picture(MakeCanvas, BenchArtwork(), "QX0RZV");
   RunTicks(state, picture, 1, true);
 }
 BENCHMARK(BM_TickWithinAMinute);
 
 void BM_TickNewMinute(benchmark::State& state) {
-  ClockPicture picture(BenchArtwork(), "QX0RZV");
+  ClockPicture picture(MakeCanvas, BenchArtwork(), "QX0RZV");
   RunTicks(state, picture, SecondsPerMinute + 1);
 }
 BENCHMARK(BM_TickNewMinute);
 
 void BM_TickLongCaption(benchmark::State& state) {
-  ClockPicture picture(BenchArtwork(), std::string(50u << 20, 'W'));
+  ClockPicture picture(MakeCanvas, BenchArtwork(), std::string(50u << 20, 'W'));
   RunTicks(state, picture);
 }
 BENCHMARK(BM_TickLongCaption);
@@ -71,7 +72,7 @@ void BM_CreateWithLongCaption(benchmark::State& state) {
     state.PauseTiming();
     std::string copy = caption;
     state.ResumeTiming();
-    ClockPicture picture(artwork, std::move(copy));
+    ClockPicture picture(MakeCanvas, artwork, std::move(copy));
     benchmark::DoNotOptimize(picture.Picture());
   }
 }

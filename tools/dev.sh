@@ -48,7 +48,7 @@ cmake --preset release -DDUALCLOCK_BUILD_TESTS=ON -DDUALCLOCK_BUILD_BENCH=ON -DD
 cmake --build --preset release --parallel "$(nproc)"
 
 echo "== Formatting"
-mapfile -t sources < <(find app time settings saver dialog platform tests bench tools \
+mapfile -t sources < <(find core posix qt x11 win32 app tests bench tools \
   \( -name '*.cpp' -o -name '*.h' \) -type f | sort)
 clang-format --dry-run --Werror "${sources[@]}"
 
@@ -81,9 +81,9 @@ cpack --config build-windows-i686/CPackConfig.cmake -B build-windows-i686/packag
 unzip -l build-windows-i686/package/*.zip
 # The 64-bit test reads a 32-bit program's resources as well: they are data to it.
 (
-  prefix=$PWD/build-windows/wine-prefix reader=$PWD/build-windows/tests/windows/win_resources_test.exe
+  prefix=$PWD/build-windows/wine-prefix reader=$PWD/build-windows/tests/win32/win_resources_test.exe
   cd build-windows-i686
-  timeout 120 ../tests/windows/wine_run.sh "$prefix" "$reader" dualclock.scr
+  timeout 120 ../tests/win32/wine_run.sh "$prefix" "$reader" dualclock.scr
 )
 
 echo "== The Debian package, checked by lintian (errors and warnings fail)"

@@ -1,9 +1,9 @@
 // The X11 presentation itself against a private Xvfb, where a test needs to act between
 // two of its steps.
-#include "saver/x11_presentation.h"
+#include "x11/x11_presentation.h"
 
-#include "saver/x11_connection.h"
-#include "saver/x11_hosted.h"
+#include "x11/x11_connection.h"
+#include "x11/x11_hosted.h"
 
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>

@@ -124,7 +124,8 @@ TEST_P(XScreensaver, ShowsTheClockOnEveryMonitorAndAKeyEndsIt) {
   ASSERT_TRUE(xharness::PaintRoot(x_, "#3060a0"));
 
   const QString script = copy_.Dir() + "/add-to-xscreensaver";
-  ASSERT_TRUE(QFile::copy(DUALCLOCK_SOURCE_DIR "/docs/add-to-xscreensaver", script));
+  ASSERT_TRUE(
+      QFile::copy(DUALCLOCK_SOURCE_DIR "/packaging/xscreensaver/add-to-xscreensaver", script));
   QTemporaryDir home;
   ASSERT_TRUE(home.isValid());
   if (GetParam().earlierSettings) {

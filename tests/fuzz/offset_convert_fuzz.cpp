@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "settings/settings_format.h"
+#include "core/settings_format.h"
 
 namespace {
 

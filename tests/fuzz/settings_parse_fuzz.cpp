@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "settings/settings_format.h"
+#include "core/settings_format.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/ansi.h"
+#include "qt/ansi.h"
 
 namespace {
 

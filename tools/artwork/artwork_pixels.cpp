@@ -1,4 +1,4 @@
-// Writes a picture as a C++ source of its pixels, for saver/artwork.h. Runs on the build
+// Writes a picture as a C++ source of its pixels, for core/artwork.h. Runs on the build
 // host, also when the program is built for another system.
 //   artwork_pixels IN.png OUT.cpp
 
@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
   const QImage image = read.convertToFormat(QImage::Format_RGB32);
   QByteArray out;
   out += "// Made from " + QByteArray(argv[1]).split('/').last() + " by artwork_pixels.\n";
-  out += "#include \"saver/artwork.h\"\n\n";
+  out += "#include \"core/artwork.h\"\n\n";
   out += "const int ArtworkWidth = " + QByteArray::number(image.width()) + ";\n";
   out += "const int ArtworkHeight = " + QByteArray::number(image.height()) + ";\n";
   out += "const std::uint32_t ArtworkPixels[] = {\n";

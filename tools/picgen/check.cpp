@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <numbers>
 
-#include "saver/layout.h"
+#include "core/layout.h"
 
 namespace picgen {
 namespace {

@@ -11,7 +11,7 @@
 #include <numbers>
 #include <utility>
 
-#include "saver/layout.h"
+#include "core/layout.h"
 #include "tools/picgen/font.h"
 #include "tools/picgen/world_map.h"
 

@@ -4,7 +4,7 @@ class QPainter;
 
 namespace picgen {
 
-// The saver restores its face squares (saver/layout.h) from the artwork on every tick and
+// The saver restores its face squares (core/layout.h) from the artwork on every tick and
 // draws the hands from each centre pixel (left + 72, top + 72), so the dial is built around
 // exactly that pixel.
 

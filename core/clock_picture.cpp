@@ -1,0 +1,329 @@
+#include "core/clock_picture.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <numbers>
+#include <string_view>
+#include <vector>
+
+#include "core/artwork.h"
+#include "core/canvas.h"
+
+namespace {
+
+constexpr TColor SecondHandColor = 0x0000FF;  // red
+constexpr TColor HandColor = 0x00FFFF;        // yellow
+constexpr TColor HubColor = 0x808080;         // grey
+constexpr TColor CaptionColor = 0xFFFFFF;     // white
+constexpr int CaptionTop = 10;
+constexpr int CaptionPoints = 40;
+constexpr char ZeroShownAs = '\xD8';  // slashed zero in Windows-1252
+
+// Up to this many bytes the caption is measured and drawn as one text, kerning included;
+// beyond it only the visible part is, found from per-byte advances.
+constexpr std::size_t WholeCaptionBytes = 1024;
+// Enough bytes for any visible slice; more only costs time.
+constexpr std::size_t MaxSliceBytes = 2048;
+
+// The caption is cut off above the faces, so its strip never covers a hand.
+constexpr int CaptionAreaBottom = FaceRect[LocalFace].top;
+
+void SetCaptionFont(Canvas& canvas) {
+  canvas.SetFontName("Verdana");
+  canvas.SetFontStyle(FontStyle{});
+  canvas.SetFontSize(CaptionPoints);
+  canvas.SetFontColor(CaptionColor);
+  canvas.SetBrushStyle(BrushStyle::Clear);
+}
+
+std::string ShownCaption(std::string_view text) {
+  std::string shown(text);
+  std::replace(shown.begin(), shown.end(), '0', ZeroShownAs);
+  return shown;
+}
+
+// A missing artwork leaves a black picture rather than nothing to draw on; every pixel is
+// made opaque, as drawing leaves it.
+PixelBuffer OpaqueArtwork(const PixelBuffer& artwork) {
+  if (artwork.IsNull()) return PixelBuffer(PictureWidth, PictureHeight, 0xFF000000);
+  PixelBuffer opaque = artwork;
+  for (int y = 0; y < opaque.Height(); ++y) {
+    Pixel* row = opaque.Row(y);
+    for (int x = 0; x < opaque.Width(); ++x) row[x] |= 0xFF000000;
+  }
+  return opaque;
+}
+
+Rect FaceSquare(Face face) {
+  const PictureRect& r = FaceRect[face];
+  return Rect::FromEdges(r.left, r.top, r.right, r.bottom);
+}
+
+// Every pixel a line of this pen width can ink, with a pixel to spare for round ends.
+Rect InkOfLine(int x1, int y1, int x2, int y2, int penWidth) {
+  const int reach = penWidth + 1;
+  return Rect::FromEdges(std::min(x1, x2) - reach, std::min(y1, y2) - reach,
+                         std::max(x1, x2) + reach + 1, std::max(y1, y2) + reach + 1);
+}
+
+// One hand from the centre, ending where the angle and length put it; the pixels it can ink.
+Region DrawHand(Canvas& canvas, Point centre, double length, double angle, int penWidth) {
+  const int x = centre.x + static_cast<int>(std::trunc(std::cos(angle) * length));
+  const int y = centre.y + static_cast<int>(std::trunc(std::sin(angle) * length));
+  canvas.MoveTo(centre.x, centre.y);
+  canvas.LineTo(x, y);
+  return InkOfLine(centre.x, centre.y, x, y, penWidth);
+}
+
+}  // namespace
+
+ClockPicture::ClockPicture(CanvasMaker makeCanvas, const PixelBuffer& artwork,
+                           std::string captionText)
+    : picture_(OpaqueArtwork(artwork)),
+      makeCanvas_(std::move(makeCanvas)),
+      canvas_(makeCanvas_(picture_)),
+      CaptionText_(std::move(captionText)) {
+  // Nothing is drawn yet: the picture is still the artwork.
+  for (int f = 0; f < FaceCount; ++f) {
+    FaceBackground_[f] = picture_.Copy(FaceSquare(static_cast<Face>(f)));
+  }
+  SetCaptionFont(*canvas_);
+  PrepareCaption();
+}
+
+ClockPicture::~ClockPicture() = default;
+
+PixelBuffer ClockPicture::LoadArtwork() {
+  PixelBuffer artwork(ArtworkWidth, ArtworkHeight);
+  const std::size_t count = artwork.Stride() * static_cast<std::size_t>(ArtworkHeight);
+  std::copy_n(ArtworkPixels, count, artwork.Data());
+  return artwork;
+}
+
+void ClockPicture::CaptureFaces() {
+  // Made now rather than one by one in the first minute's ticks.
+  for (int f = 0; f < FaceCount; ++f) {
+    for (int second = 0; second < 60; ++second) SecondHand(static_cast<Face>(f), second);
+  }
+  for (int f = 0; f < FaceCount; ++f) drawnFaceTime_[f].reset();
+  FacesCaptured_ = true;
+  captionPending_ = true;
+}
+
+Region ClockPicture::PaintBoxSekundePaint(TDaySeconds localFaceTime, TDaySeconds utcFaceTime) {
+  Region changed;
+  if (!FacesCaptured_) return changed;
+  // The saver's own times lie within the day; any other count would unpack into a second
+  // past the sixty hands that are made.
+  const auto ofDay = [](TDaySeconds t) {
+    return (t % SecondsPerDay + SecondsPerDay) % SecondsPerDay;
+  };
+  localFaceTime = ofDay(localFaceTime);
+  utcFaceTime = ofDay(utcFaceTime);
+  // A face at the time it already shows would be drawn pixel for pixel as it is.
+  if (drawnFaceTime_[LocalFace] != localFaceTime) {
+    changed += DrawFace(LocalFace, localFaceTime);
+  }
+  if (drawnFaceTime_[UtcFace] != utcFaceTime) {
+    changed += DrawFace(UtcFace, utcFaceTime);
+  }
+  changed += DrawCaption();
+  return changed;
+}
+
+Region ClockPicture::DrawFace(Face face, TDaySeconds faceTime) {
+  const Rect square = FaceSquare(face);
+  // Only where hands lay differs from the artwork: that much is the artwork again without
+  // copying the square whole, which a tick would spend most of its time on.
+  const PixelBuffer& background = FaceBackground_[face];
+  Pixel* const pixels = picture_.Data();
+  const std::size_t stride = picture_.Stride();
+  const auto at = [&](int x, int y) {
+    return pixels + static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x);
+  };
+  const auto restore = [&](const Rect& area) {
+    const Rect ink = area & square;
+    if (ink.IsEmpty()) return;
+    const std::size_t bytes = static_cast<std::size_t>(ink.width) * sizeof(Pixel);
+    for (int y = ink.top; y < ink.Bottom(); ++y) {
+      std::memcpy(at(ink.left, y), background.Row(y - square.top) + (ink.left - square.left),
+                  bytes);
+    }
+  };
+  const auto stamp = [&](const HandStamp& hand) {
+    for (const auto& [point, colour] : hand.pixels) *at(point.x, point.y) = colour;
+  };
+
+  std::uint8_t h = 0, m = 0, s = 0;
+  UnpackDaySeconds(faceTime, h, m, s);
+  const HandStamp& second = SecondHand(face, s);
+  UpperHands& upper = upperHands_[face];
+  const std::optional<TDaySeconds> drawn = drawnFaceTime_[face];
+  drawnFaceTime_[face] = faceTime;
+  const auto drawnSecond = [&]() -> const Region& {
+    std::uint8_t dh = 0, dm = 0, ds = 0;
+    UnpackDaySeconds(*drawn, dh, dm, ds);
+    return secondHands_[face][ds].inked;
+  };
+
+  if (drawn && upper.hours == h && upper.minutes == m) {
+    // Only the second moved: the minute hand, hour hand and hub stay, and only where the
+    // second hand lay and lies now can a pixel differ. Each box is a single rectangle.
+    const Rect was = drawnSecond().BoundingRect() & square;
+    const Rect is = second.inked.BoundingRect() & square;
+    restore(was);
+    stamp(second);
+    // The second hand lies under the others: they go back on top where it was or is.
+    for (const auto& [point, colour] : upper.stamp.pixels) {
+      if (was.Contains(point) || is.Contains(point)) *at(point.x, point.y) = colour;
+    }
+    return Region(was) + is;
+  }
+
+  // Before the first tick since the faces were captured, anything may lie on the square.
+  Region changed = square;
+  if (drawn) changed = (drawnSecond() + upper.stamp.inked) & square;
+  for (const Rect& ink : changed) restore(ink);
+
+  // Every hand is stamped from a copy made once: the second hand's sixty positions when the
+  // faces are captured, the minute hand, hour hand and hub, which lie over it, whenever the
+  // minute changes. No canvas draws on a tick.
+  if (upper.hours != h || upper.minutes != m) {
+    const int r = FaceSize / 2;
+    const Point centre{r, r};  // in the square
+    const double hh = h + m / 60.0;
+    upper.hours = h;
+    upper.minutes = m;
+    upper.stamp = MakeStamp(square, [&](Canvas& canvas) {
+      canvas.SetPenColor(HandColor);
+      canvas.SetPenWidth(2);
+      Region inked = DrawHand(canvas, centre, r, (m - 15) * std::numbers::pi / 30, 2);
+      canvas.SetPenWidth(3);
+      inked += DrawHand(canvas, centre, r * 0.6, (hh - 3) * std::numbers::pi / 6, 3);
+      canvas.SetBrushColor(HubColor);
+      canvas.SetPenColor(HubColor);
+      canvas.Ellipse(r - 2, r - 2, r + 2, r + 2);
+      return inked + InkOfLine(r - 2, r - 2, r + 2, r + 2, 3);
+    });
+  }
+  stamp(second);
+  stamp(upper.stamp);
+
+  // Only where the old hands were restored and the new ones drawn can a pixel differ, so
+  // the screen need not compare the whole face.
+  return changed + ((second.inked + upper.stamp.inked) & square);
+}
+
+const ClockPicture::HandStamp& ClockPicture::SecondHand(Face face, int second) {
+  HandStamp& stamp = secondHands_[face][second];
+  if (stamp.inked.IsEmpty()) {
+    const int r = FaceSize / 2;
+    stamp = MakeStamp(FaceSquare(face), [&](Canvas& canvas) {
+      canvas.SetPenColor(SecondHandColor);
+      canvas.SetPenWidth(1);
+      return DrawHand(canvas, Point{r, r}, r, (second - 15) * std::numbers::pi / 30, 1);
+    });
+  }
+  return stamp;
+}
+
+// Hands drawn twice, over black and over white, on a copy of the face square: a pixel of
+// the same colour in both is theirs. The canvas draws without smoothing, so every other
+// pixel shows what lies under them. Round pen ends reach a pixel past the square at 12 and
+// 9 o'clock; outside it nothing is ever erased, so such a pixel would stay behind: the copy
+// is the square alone.
+ClockPicture::HandStamp ClockPicture::MakeStamp(const Rect& square,
+                                                const std::function<Region(Canvas&)>& draw) const {
+  PixelBuffer onBlack(square.width, square.height, 0xFF000000);
+  PixelBuffer onWhite(square.width, square.height, 0xFFFFFFFF);
+  Region inked;
+  for (PixelBuffer* pixels : {&onBlack, &onWhite}) {
+    const std::unique_ptr<Canvas> canvas = makeCanvas_(*pixels);
+    canvas->SetPenStyle(PenStyle::Solid);
+    canvas->SetBrushStyle(BrushStyle::Solid);
+    inked = draw(*canvas);
+  }
+  HandStamp stamp;
+  stamp.inked = inked.Translated(square.left, square.top);
+  for (const Rect& part : inked& onBlack.Bounds()) {
+    for (int y = part.top; y < part.Bottom(); ++y) {
+      const Pixel* black = onBlack.Row(y);
+      const Pixel* white = onWhite.Row(y);
+      for (int x = part.left; x < part.Right(); ++x) {
+        if (black[x] == white[x]) {
+          stamp.pixels.emplace_back(Point{square.left + x, square.top + y}, black[x]);
+        }
+      }
+    }
+  }
+  return stamp;
+}
+
+void ClockPicture::PrepareCaption() {
+  if (CaptionText_.empty()) return;
+
+  std::string slice;
+  double sliceX = 0;  // picture x of the slice's left edge
+  if (CaptionText_.size() <= WholeCaptionBytes) {
+    slice = ShownCaption(CaptionText_);
+    sliceX = (PictureWidth - canvas_->TextWidth(slice)) / 2;
+  } else {
+    // 256 possible bytes, 256 advances: enough to place a caption of any length.
+    std::array<double, 256> advance{};
+    for (int b = 0; b < 256; ++b) {
+      const char shown = b == '0' ? ZeroShownAs : static_cast<char>(b);
+      advance[b] = canvas_->TextAdvance(std::string_view(&shown, 1));
+    }
+    double width = 0;
+    for (const char c : CaptionText_) width += advance[static_cast<unsigned char>(c)];
+    const long long x = (PictureWidth - std::llround(width)) / 2;
+
+    // Whole glyphs of margin on both sides catch ink that overhangs its advance.
+    const double margin = 2.0 * PointsToPixels(CaptionPoints);
+    double pos = static_cast<double>(x);
+    std::size_t first = 0;
+    while (first < CaptionText_.size() &&
+           pos + advance[static_cast<unsigned char>(CaptionText_[first])] < -margin) {
+      pos += advance[static_cast<unsigned char>(CaptionText_[first])];
+      ++first;
+    }
+    std::size_t last = first;
+    double end = pos;
+    while (last < CaptionText_.size() && last - first < MaxSliceBytes &&
+           end < PictureWidth + margin) {
+      end += advance[static_cast<unsigned char>(CaptionText_[last])];
+      ++last;
+    }
+    slice = ShownCaption(std::string_view(CaptionText_).substr(first, last - first));
+    // Where the whole text would put it, between pixels if so, for the same glyph positions.
+    sliceX = pos;
+  }
+  if (sliceX >= PictureWidth) return;  // wholly right of the picture: nothing to draw
+
+  const TextBox text = canvas_->MeasureText(slice);
+  const int x = static_cast<int>(std::floor(sliceX));
+  const Rect box = Rect{x, CaptionTop, canvas_->TextWidth(slice), text.height} |
+                   text.ink.Translated(x, CaptionTop + text.ascent);
+  const Rect area = Rect::FromEdges(box.left - 2, box.top - 2, box.Right() + 2, box.Bottom() + 2) &
+                    Rect{0, 0, PictureWidth, CaptionAreaBottom};
+  if (area.IsEmpty()) return;
+
+  // Drawn once onto the artwork of its area: showing it again never thickens its edges.
+  captionStrip_ = picture_.Copy(area);
+  {
+    const std::unique_ptr<Canvas> strip = makeCanvas_(captionStrip_);
+    SetCaptionFont(*strip);
+    strip->TextOut(sliceX - area.left, static_cast<double>(CaptionTop - area.top), slice);
+  }
+  captionRect_ = area;
+}
+
+Region ClockPicture::DrawCaption() {
+  if (!captionPending_ || captionRect_.IsEmpty()) return {};
+  canvas_->CopyRect(captionRect_, captionStrip_, captionStrip_.Bounds());
+  captionPending_ = false;
+  return captionRect_;
+}

@@ -1,0 +1,328 @@
+#include "core/settings_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "core/settings_format.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+class SettingsFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+  std::string File() const { return dir_.filePath("clock.in1.ini").toStdString(); }
+  void Write(const std::string& content) const {
+    std::ofstream(File(), std::ios::binary) << content;
+  }
+  std::string Read() const {
+    std::ifstream in(File(), std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+  }
+  SettingsRecord Load() const { return ReadSettingsFile(File()); }
+  SaveResult Save(std::string caption, std::string local, std::string utc) const {
+    return WriteSettingsFile(File(), {std::move(caption), std::move(local), std::move(utc)});
+  }
+
+  QTemporaryDir dir_;
+};
+
+// What a window makes of a record: the caption, and the offsets starting from 0 and -1.
+struct Applied {
+  std::string caption;
+  std::int32_t local, utc;
+};
+Applied Apply(const SettingsRecord& record) {
+  return {record.caption.value_or(std::string(DefaultCaption)),
+          OffsetHours(record.localText).value_or(0), OffsetHours(record.utcText).value_or(-1)};
+}
+
+TEST(ParseSettings, TakesTheLinesThatCanBeRead) {
+  const struct {
+    std::string content;
+    std::string caption;
+    std::int32_t local, utc;
+  } cases[] = {
+      {"", "QX0RZV", 0, -1},  // a read past the last line fails
+      {"CALL\r\n", "CALL", 0, -1},
+      {"CALL", "CALL", 0, -1},
+      {"\r\n", "", 0, -1},
+      {"A\r\n2\r\n-3\r\n", "A", 2, -3},
+      {"A\n2\n-3\n", "A", 2, -3},
+      {"A\r2\r-3\r", "A", 2, -3},
+      {"A\r\n\r\n\r\n", "A", 0, -1},  // empty offset lines keep their values
+      {"A\r\n+3\r\n03\r\n", "A", 3, 3},
+      {"A\r\nxy\r\n1x\r\n", "A", 0, 0},
+      {"A\r\n 7\r\n-2147483648\r\n", "A", 7, INT32_MIN},
+      {"A\r\n2147483648\r\n99999999999999999999\r\n", "A", 0, 0},
+      {"A\r\r\n5\r\n", "A", 0, 5},  // CR, then an empty line ended by CR LF
+      {"x\0y\xD8\r\n1\r\n2\r\n"s, "x\0y\xD8"s, 1, 2},
+      {"A\r\n1\r\n2\r\n3\r\n4\r\n", "A", 1, 2},
+  };
+  for (const auto& c : cases) {
+    const Applied applied = Apply(ParseSettings(c.content));
+    EXPECT_EQ(applied.caption, c.caption) << testing::PrintToString(c.content);
+    EXPECT_EQ(applied.local, c.local) << testing::PrintToString(c.content);
+    EXPECT_EQ(applied.utc, c.utc) << testing::PrintToString(c.content);
+  }
+}
+
+TEST(ParseSettings, KeepsAbsentAndEmptyLinesApart) {
+  EXPECT_EQ(ParseSettings(""), SettingsRecord{});
+  EXPECT_EQ(ParseSettings("A\r\n"), (SettingsRecord{"A", std::nullopt, std::nullopt}));
+  EXPECT_EQ(ParseSettings("A\r\n\r\n"), (SettingsRecord{"A", "", std::nullopt}));
+  EXPECT_EQ(ParseSettings("A\n1\n"), (SettingsRecord{"A", "1", std::nullopt}));
+}
+
+TEST(SerializeSettings, WritesThreeCrLfLinesThatParseBack) {
+  std::string everyByte;
+  for (int b = 0; b < 256; ++b) {
+    if (b != '\r' && b != '\n') everyByte.push_back(static_cast<char>(b));
+  }
+  const SettingsRecord record{everyByte, "", "12"};
+  EXPECT_EQ(SerializeSettings(record), everyByte + "\r\n\r\n12\r\n");
+  EXPECT_EQ(ParseSettings(SerializeSettings(record).value()), record);
+  EXPECT_EQ(SerializeSettings({"A", std::nullopt, "2"}), "A\r\n\r\n2\r\n");
+}
+
+TEST(SerializeSettings, RefusesLineBreaksInAnyText) {
+  const SettingsRecord cases[] = {
+      {"AB\r\n7\r\n8", "1", "2"}, {"AB\n7", "1", "2"}, {"AB\r7", "1", "2"},
+      {"A", "1\n", "2"},          {"A", "1", "\r2"},
+  };
+  for (const SettingsRecord& record : cases) {
+    EXPECT_EQ(SerializeSettings(record), std::nullopt)
+        << testing::PrintToString(*record.caption) << testing::PrintToString(*record.utcText);
+  }
+}
+
+// Anything but a regular file of a sane size holds nothing, at once: a FIFO would wait for a
+// writer for ever, a device or a huge file would be read without end.
+TEST_F(SettingsFileTest, UnreadableSettingsHoldNothing) {
+  namespace fs = std::filesystem;
+  const struct {
+    const char* what;
+    std::function<void(const std::string&)> make;
+  } cases[] = {
+      {"no file", [](const std::string&) {}},
+      {"folder", [](const std::string& f) { fs::create_directory(f); }},
+      {"FIFO", [](const std::string& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }},
+      {"link to /dev/zero", [](const std::string& f) { fs::create_symlink("/dev/zero", f); }},
+      {"socket",
+       [](const std::string& f) {
+         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         ASSERT_LT(f.size(), sizeof address.sun_path);
+         f.copy(address.sun_path, f.size());
+         ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+         ::close(fd);
+       }},
+      {"2 GB sparse file",
+       [](const std::string& f) {
+         std::ofstream(f) << "BIG\r\n1\r\n2\r\n";
+         fs::resize_file(f, std::uintmax_t{2} << 30);
+       }},
+      {"one byte over the limit",
+       [](const std::string& f) {
+         std::ofstream(f) << "BIG\r\n1\r\n2\r\n";
+         fs::resize_file(f, SettingsFileLimit + 1);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(File());
+    c.make(File());
+    EXPECT_EQ(Load(), SettingsRecord{});
+  }
+}
+
+TEST_F(SettingsFileTest, AFileOfExactlyTheLimitIsRead) {
+  std::ofstream(File()) << "X";
+  std::filesystem::resize_file(File(), SettingsFileLimit);
+  const SettingsRecord record = Load();
+  ASSERT_TRUE(record.caption.has_value());
+  EXPECT_EQ(record.caption->size(), SettingsFileLimit);
+}
+
+// A link the user made at the name is theirs: read through, and saving replaces its target.
+TEST_F(SettingsFileTest, ALinkAtTheNameIsFollowed) {
+  namespace fs = std::filesystem;
+  const std::string target = dir_.filePath("elsewhere.ini").toStdString();
+  std::ofstream(target) << "LINKED\r\n4\r\n";
+  fs::create_symlink("elsewhere.ini", File());
+  EXPECT_EQ(Load(), (SettingsRecord{"LINKED", "4", std::nullopt}));
+  ASSERT_TRUE(Save("NEW", "1", "2").ok);
+  EXPECT_TRUE(fs::is_symlink(File()));
+  EXPECT_EQ(Read(), "NEW\r\n1\r\n2\r\n");
+}
+
+// Another user's link at the name, planted in a folder both can write, is neither read
+// nor written through: the file it names stays as it was.
+TEST_F(SettingsFileTest, AnotherUsersLinkAtTheNameIsNotFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a link to another user";
+  namespace fs = std::filesystem;
+  const std::string victim = dir_.filePath("notes.txt").toStdString();
+  const std::string notes = "line 1\nline 2\nline 3\nline 4\nline 5\n";
+  std::ofstream(victim) << notes;
+  fs::create_symlink(victim, File());
+  ASSERT_EQ(::lchown(File().c_str(), 65534, 65534), 0);
+  EXPECT_EQ(Load(), SettingsRecord{});
+  const SaveResult saved = Save("NEW", "1", "2");
+  EXPECT_FALSE(saved.ok);
+  EXPECT_EQ(saved.error, "it is a symbolic link that belongs to another user");
+  std::ifstream in(victim);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), notes);
+  EXPECT_TRUE(fs::is_symlink(File()));
+}
+
+TEST_F(SettingsFileTest, LoadCopesWithHugeAndLongFiles) {
+  const std::string longLine(50u << 20, 'W');
+  Write(longLine + "\r\n4\r\n5\r\n");
+  EXPECT_EQ(Load(), (SettingsRecord{longLine, "4", "5"}));
+
+  std::string thousand = "T\r\n6\r\n7\r\n";
+  for (int i = 0; i < 1000; ++i) thousand += "line " + std::to_string(i) + "\r\n";
+  Write(thousand);
+  EXPECT_EQ(Load(), (SettingsRecord{"T", "6", "7"}));
+}
+
+TEST_F(SettingsFileTest, SaveWritesTheRecordThatLoadsBack) {
+  const SaveResult saved = Save("A\xD8", "", "12");
+  ASSERT_TRUE(saved.ok) << saved.error;
+  EXPECT_EQ(Read(), "A\xD8\r\n\r\n12\r\n");
+  EXPECT_EQ(Load(), (SettingsRecord{"A\xD8", "", "12"}));
+
+  ASSERT_TRUE(Save("B", "1", "2").ok);  // replaces, never appends
+  EXPECT_EQ(Read(), "B\r\n1\r\n2\r\n");
+}
+
+TEST_F(SettingsFileTest, FailedSaveReportsWhyAndKeepsTheOldFile) {
+  Write("OLD\r\n1\r\n2\r\n");
+  // A file size limit makes the write fail even for root.
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const SaveResult result = Save(std::string(4096, 'N'), "3", "4");
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+
+  EXPECT_FALSE(result.ok);
+  EXPECT_EQ(result.error, std::strerror(EFBIG));  // what the system said, not "unknown"
+  EXPECT_EQ(Read(), "OLD\r\n1\r\n2\r\n");
+  const auto leftovers = QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden);
+  EXPECT_EQ(leftovers.size(), 1) << leftovers.join(", ").toStdString();
+}
+
+// No text may split the file into other lines than the three.
+TEST_F(SettingsFileTest, SaveRefusesLineBreaksInAnyText) {
+  Write("OLD\r\n1\r\n2\r\n");
+  const SettingsRecord cases[] = {
+      {"AB\r\n7\r\n8", "1", "2"}, {"AB\n7", "1", "2"}, {"AB\r7", "1", "2"},
+      {"A", "1\n", "2"},          {"A", "1", "\r2"},
+  };
+  for (const SettingsRecord& record : cases) {
+    const SaveResult result = WriteSettingsFile(File(), record);
+    EXPECT_FALSE(result.ok) << testing::PrintToString(*record.caption);
+    EXPECT_NE(result.error.find("line break"), std::string::npos) << result.error;
+    EXPECT_EQ(Read(), "OLD\r\n1\r\n2\r\n");
+  }
+}
+
+// File names are bytes; a folder named in another encoding is as good as any.
+TEST_F(SettingsFileTest, SavesAndLoadsInAFolderWhoseNameIsNotUtf8) {
+  const std::string folder = dir_.path().toStdString() + "/caf\xE9-\xFF";
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+  const std::string file = folder + "/clock.in1.ini";
+  const SaveResult result = WriteSettingsFile(file, {"A", "1", "2"});
+  ASSERT_TRUE(result.ok) << result.error;
+  EXPECT_EQ(ReadSettingsFile(file), (SettingsRecord{"A", "1", "2"}));
+}
+
+TEST_F(SettingsFileTest, SaveOntoAFolderFails) {
+  std::filesystem::create_directory(File());
+  const SaveResult result = Save("A", "1", "2");
+  EXPECT_FALSE(result.ok);
+  EXPECT_FALSE(result.error.empty());
+  EXPECT_TRUE(std::filesystem::is_directory(File()));
+}
+
+TEST_F(SettingsFileTest, SaveIntoAReadOnlyFolderKeepsTheOldFile) {
+  namespace fs = std::filesystem;
+  Write("OLD\r\n");
+  const fs::path folder = dir_.path().toStdString();
+  // Root writes into read-only folders; the save then runs as nobody, for whom the
+  // folder (root's, 0555) is read-only.
+  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read |
+                              fs::perms::others_exec);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+    const SaveResult result = Save("NEW", "1", "2");
+    _exit(result.ok ? 1 : (result.error.empty() ? 2 : 0));
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  fs::permissions(folder, fs::perms::owner_all);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: saved anyway, 2: no reason given, 3: no nobody";
+  EXPECT_EQ(Read(), "OLD\r\n");
+}
+
+TEST(ConvertOffset, AcceptsOnlyWholeSignedDecimalNumbers) {
+  const struct {
+    const char* text;
+    std::int32_t value;
+  } cases[] = {
+      {"0", 0},
+      {"3", 3},
+      {"-1", -1},
+      {"+3", 3},
+      {"03", 3},
+      {"-03", -3},
+      {"  12", 12},
+      {"\t-5", -5},
+      {"99", 99},
+      {"2147483647", INT32_MAX},
+      {"-2147483648", INT32_MIN},
+      {"2147483648", 0},
+      {"-2147483649", 0},
+      {"0000000000000000000042", 42},
+      {"12 ", 0},
+      {"1x", 0},
+      {"x1", 0},
+      {"-", 0},
+      {"+", 0},
+      {"", 0},
+      {" ", 0},
+      {"--1", 0},
+      {"1.5", 0},
+      {"0x10", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ConvertOffset(c.text), c.value) << '"' << c.text << '"';
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+// The Windows entry's pure rules: which mode the host asks for, where the files go.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "win32/win32_base_path.h"
+#include "win32/win32_mode.h"
+
+namespace {
+
+using Kind = WindowsRequest::Kind;
+
+TEST(SelectWindowsMode, FollowsTheHostsSwitches) {
+  const struct {
+    std::vector<std::string_view> arguments;
+    WindowsRequest request;
+  } cases[] = {
+      {{}, {Kind::Settings, 0}},  // the Explorer's "Configure"
+      {{"/S"}, {Kind::Saver, 0}},
+      {{"/s"}, {Kind::Saver, 0}},
+      {{"/c"}, {Kind::Settings, 0}},
+      {{"/C"}, {Kind::Settings, 0}},
+      {{"/c:1234"}, {Kind::Settings, 1234}},
+      {{"/C:0x1A"}, {Kind::Settings, 26}},
+      {{"/c:junk"}, {Kind::Settings, 0}},
+      {{"/c:0"}, {Kind::Settings, 0}},
+      {{"/p", "1234"}, {Kind::Preview, 1234}},
+      {{"/P", "4660"}, {Kind::Preview, 4660}},
+      {{"/p"}, {Kind::None, 0}},
+      {{"/p", "0"}, {Kind::None, 0}},
+      {{"/p", "x"}, {Kind::None, 0}},
+      {{"/p", "99999999999"}, {Kind::None, 0}},
+      {{"/p:1234"}, {Kind::None, 0}},
+      {{""}, {Kind::None, 0}},
+      {{"/S:1"}, {Kind::None, 0}},
+      {{"/a"}, {Kind::None, 0}},
+      {{"--help"}, {Kind::Help, 0}},
+      {{"--version"}, {Kind::None, 0}},  // no switch a host gives a screen saver
+  };
+  for (const auto& c : cases) {
+    const WindowsRequest got = SelectWindowsMode(c.arguments);
+    std::string shown;
+    for (const auto a : c.arguments) shown.append(" ").append(a);
+    EXPECT_EQ(static_cast<int>(got.kind), static_cast<int>(c.request.kind)) << shown;
+    EXPECT_EQ(got.window, c.request.window) << shown;
+  }
+}
+
+TEST(WindowsBasePath, ReplacesOnlyTheFileNamesExtension) {
+  const struct {
+    const char* exe;
+    const char* base;
+  } cases[] = {
+      {"C:\\Windows\\System32\\dualclock.scr", "C:\\Windows\\System32\\dualclock.in1"},
+      {"C:\\Users\\a.b\\clock", "C:\\Users\\a.b\\clock.in1"},
+      {"C:/Users/a.b/clock", "C:/Users/a.b/clock.in1"},
+      {"D:\\x.y/uhr", "D:\\x.y/uhr.in1"},
+      {"C:x.scr", "C:x.in1"},
+      {"C:.scr", "C:.in1"},
+      {"\\\\server\\share.d\\saver", "\\\\server\\share.d\\saver.in1"},
+      {"C:\\Zeit\u00fcberblick\\\u6642\u8a08.v1.scr",
+       "C:\\Zeit\u00fcberblick\\\u6642\u8a08.v1.in1"},
+      {"clock.scr", "clock.in1"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WindowsBasePath(c.exe), c.base) << c.exe;
+}
+
+TEST(WindowsFolderOf, KeepsTheRootsSeparator) {
+  const struct {
+    const char* path;
+    const char* folder;
+  } cases[] = {
+      {"C:\\Windows\\System32\\dualclock.scr", "C:\\Windows\\System32"},
+      {"C:\\dualclock.scr", "C:\\"},
+      {"C:dualclock.scr", "C:"},
+      {"\\dualclock.scr", "\\"},
+      {"C:/a/b.scr", "C:/a"},
+      {"dualclock.scr", "."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WindowsFolderOf(c.path), c.folder) << c.path;
+}
+
+TEST(WindowsPlaceBasePath, MovesToTheUsersFolderOnlyWhenTheExecutablesIsNotWritable) {
+  const std::string base = "C:\\Windows\\System32\\dualclock.in1";
+  const std::string user = "C:\\Users\\u\\AppData\\Roaming\\dualclock";
+  EXPECT_EQ(WindowsPlaceBasePath(base, true, user), base);
+  EXPECT_EQ(WindowsPlaceBasePath(base, false, user), user + "\\dualclock.in1");
+  EXPECT_EQ(WindowsPlaceBasePath(base, false, user + "\\"), user + "\\dualclock.in1");
+  EXPECT_EQ(WindowsPlaceBasePath(base, false, ""), base);
+}
+
+}  // namespace

@@ -1,0 +1,191 @@
+// The Windows platform layer against the real system calls, under wine.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "tests/win32/win32_fixture.h"
+#include "win32/win32_base_path.h"
+#include "win32/win32_files.h"
+#include "win32/win32_folders.h"
+#include "win32/win32_lock_file.h"
+#include "win32/win32_text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(WindowsText, WideAndUtf8RoundTripInAnyScript) {
+  const struct {
+    std::string utf8;
+    std::wstring wide;
+  } cases[] = {
+      {"", L""},
+      {"QX0RZV", L"QX0RZV"},
+      {"Zeit\u00fcberblick", L"Zeit\u00fcberblick"},
+      {"\u038f\u03c1\u03b1 \u6642\u8a08", L"\u038f\u03c1\u03b1 \u6642\u8a08"},
+      {"\U0001F570", L"\U0001F570"},  // a surrogate pair in UTF-16
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Widen(c.utf8), c.wide) << c.utf8;
+    EXPECT_EQ(Narrow(c.wide), c.utf8) << c.utf8;
+  }
+}
+
+TEST(WindowsText, SystemMessagesAreOneLine) {
+  const std::string notFound = SystemMessage(ERROR_FILE_NOT_FOUND);
+  EXPECT_FALSE(notFound.empty());
+  EXPECT_EQ(notFound.find_first_of("\r\n"), std::string::npos) << notFound;
+  EXPECT_NE(notFound, SystemMessage(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(SystemMessage(0xDEADBEEF), "system error 3735928559");
+}
+
+TEST(WindowsText, ArgumentsArriveWhole) {
+  const std::vector<std::string> arguments = {"/c:1234", "two words", "Zeit\u00fcberblick",
+                                              "\u6642\u8a08\\", "quote\"d"};
+  std::vector<std::string> all = {"--echo-arguments"};
+  all.insert(all.end(), arguments.begin(), arguments.end());
+  Child child(ThisProgram(), all);
+  ASSERT_TRUE(child.Started());
+  for (const std::string& expected : arguments) EXPECT_EQ(child.ReadLine(20000), expected);
+  EXPECT_EQ(child.Wait(20000), 0);
+}
+
+// A copy of this program in folders named in other scripts reports its own path.
+TEST(WindowsExecutablePath, IsTheWholePathInAnyScript) {
+  TempFolder temp;
+  const fs::path folder = temp.Make(ForeignNames[0]) /
+                          FromUtf8(std::string(ForeignNames[1]) + " " + ForeignNames[2] + ".d");
+  fs::create_directory(folder);
+  const fs::path copy = folder / "uhr.scr";
+  fs::copy_file(ThisProgram(), copy);
+  Child child(copy, {"--print-exe"});
+  ASSERT_TRUE(child.Started());
+  const std::string reported = child.ReadLine(20000);
+  EXPECT_EQ(reported, ToUtf8(copy.wstring()));
+  EXPECT_EQ(WindowsBasePath(reported), ToUtf8(folder / "uhr.in1"));
+  EXPECT_EQ(child.Wait(20000), 0);
+}
+
+TEST(WindowsFolders, WritableIsFoundOutByWritingAndLeavesNothing) {
+  TempFolder temp;
+  const fs::path folder = temp.Make(ForeignNames[0]);
+  EXPECT_TRUE(FolderIsWritable(ToUtf8(folder)));
+  EXPECT_TRUE(temp.Entries(folder).empty());
+  EXPECT_FALSE(FolderIsWritable(ToUtf8(folder / "missing")));
+  WriteBytes(folder / "file", "x");
+  EXPECT_FALSE(FolderIsWritable(ToUtf8(folder / "file")));
+}
+
+TEST(WindowsFolders, MakeFoldersMakesParentsAndSaysWhyNot) {
+  TempFolder temp;
+  const fs::path nested = temp.Path() / FromUtf8(ForeignNames[0]) / FromUtf8(ForeignNames[2]);
+  std::string reason;
+  EXPECT_TRUE(MakeFolders(ToUtf8(nested), &reason)) << reason;
+  EXPECT_TRUE(fs::is_directory(nested));
+  EXPECT_TRUE(MakeFolders(ToUtf8(nested), &reason)) << "an existing folder is fine";
+  WriteBytes(temp.Path() / "file", "x");
+  EXPECT_FALSE(MakeFolders(ToUtf8(temp.Path() / "file"), &reason));
+  EXPECT_FALSE(reason.empty());
+  reason.clear();
+  EXPECT_FALSE(MakeFolders(ToUtf8(temp.Path() / "file" / "below"), &reason));
+  EXPECT_FALSE(reason.empty());
+}
+
+TEST(WindowsFolders, UserDataFolderIsInAppData) {
+  wchar_t appData[32768];
+  const DWORD n = ::GetEnvironmentVariableW(L"APPDATA", appData, 32768);
+  ASSERT_GT(n, 0u);
+  const std::string expected = ToUtf8(fs::path(std::wstring(appData, n)) / "dualclock");
+  EXPECT_EQ(::CompareStringOrdinal(Widen(UserDataFolder()).c_str(), -1, Widen(expected).c_str(), -1,
+                                   TRUE),
+            CSTR_EQUAL)
+      << UserDataFolder() << " vs " << expected;
+}
+
+TEST(WindowsPlaceFiles, BesideTheProgramOrInTheUsersFolder) {
+  TempFolder temp;
+  const fs::path programs = temp.Make(ForeignNames[0]);
+  const fs::path user = temp.Path() / FromUtf8(ForeignNames[2]) / "dualclock";
+
+  FilePlacement placed = PlaceFiles(ToUtf8(programs / "uhr.scr"), ToUtf8(user));
+  EXPECT_EQ(placed.basePath, ToUtf8(programs / "uhr.in1"));
+  EXPECT_FALSE(fs::exists(user)) << "made though not needed";
+
+  // A folder the program cannot write, as System32 is to a user.
+  placed = PlaceFiles(ToUtf8(temp.Path() / "not-there" / "uhr.scr"), ToUtf8(user));
+  EXPECT_EQ(placed.basePath, ToUtf8(user / "uhr.in1")) << placed.error;
+  EXPECT_TRUE(fs::is_directory(user));
+
+  WriteBytes(temp.Path() / "file", "x");
+  placed = PlaceFiles(ToUtf8(temp.Path() / "not-there" / "uhr.scr"),
+                      ToUtf8(temp.Path() / "file" / "dualclock"));
+  EXPECT_EQ(placed.basePath, "");
+  EXPECT_NE(placed.error.find(ToUtf8(temp.Path() / "file" / "dualclock")), std::string::npos)
+      << placed.error;
+
+  placed = PlaceFiles(ToUtf8(temp.Path() / "not-there" / "uhr.scr"), "");
+  EXPECT_EQ(placed.basePath, "");
+  EXPECT_FALSE(placed.error.empty());
+}
+
+class WindowsLockFile : public ::testing::Test {
+ protected:
+  TempFolder temp_;
+  fs::path folder_ = temp_.Make(ForeignNames[0]);
+  fs::path file_ = folder_ / "uhr.in1";
+  std::string path_ = ToUtf8(file_);
+};
+
+TEST_F(WindowsLockFile, HeldUntilReleasedThenGone) {
+  Win32LockFile first;
+  Win32LockFile second;
+  ASSERT_EQ(first.Acquire(path_), Win32LockFile::Result::Acquired) << first.ErrorText();
+  EXPECT_TRUE(fs::exists(file_));
+  EXPECT_EQ(second.Acquire(path_), Win32LockFile::Result::HeldByOther);
+  first.Release();
+  EXPECT_FALSE(fs::exists(file_));
+  EXPECT_EQ(second.Acquire(path_), Win32LockFile::Result::Acquired) << second.ErrorText();
+}
+
+TEST_F(WindowsLockFile, AFileLeftAtTheNameIsTakenOverAndRemoved) {
+  WriteBytes(file_, "left over");
+  {
+    Win32LockFile lock;
+    ASSERT_EQ(lock.Acquire(path_), Win32LockFile::Result::Acquired) << lock.ErrorText();
+  }
+  EXPECT_FALSE(fs::exists(file_));
+}
+
+TEST_F(WindowsLockFile, AKilledHolderLeavesNoLock) {
+  Child holder(ThisProgram(), {"--hold-lock", path_});
+  ASSERT_TRUE(holder.Started());
+  ASSERT_EQ(holder.ReadLine(20000), "held");
+  Win32LockFile lock;
+  EXPECT_EQ(lock.Acquire(path_), Win32LockFile::Result::HeldByOther);
+  holder.Kill();
+  ASSERT_NE(holder.Wait(20000), -1);
+  // The system closes the dead process's handles on its own time.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (fs::exists(file_) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_FALSE(fs::exists(file_));
+  EXPECT_EQ(lock.Acquire(path_), Win32LockFile::Result::Acquired) << lock.ErrorText();
+}
+
+TEST_F(WindowsLockFile, FailsWithTheSystemsReason) {
+  Win32LockFile lock;
+  EXPECT_EQ(lock.Acquire(ToUtf8(folder_ / "missing" / "uhr.in1")), Win32LockFile::Result::Error);
+  EXPECT_EQ(lock.ErrorText(), SystemMessage(ERROR_PATH_NOT_FOUND));
+  fs::create_directory(file_);
+  EXPECT_EQ(lock.Acquire(path_), Win32LockFile::Result::Error);
+  EXPECT_FALSE(lock.ErrorText().empty());
+  EXPECT_TRUE(fs::is_directory(file_));
+}
+
+}  // namespace

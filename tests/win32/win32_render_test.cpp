@@ -1,0 +1,298 @@
+// The core drawn by GDI: the canvas's rules, the hands at their angles and the caption, as
+// the Qt canvas draws them on Linux. Fonts differ between the two, so text is compared by
+// its shape, not pixel for pixel.
+// windows.h first: it renames TextOut, and the canvas must be declared under one name.
+#include "win32/win32_canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "core/canvas.h"
+#include "core/clock_picture.h"
+#include "core/layout.h"
+#include "core/opdate.h"
+#include "core/pixels.h"
+
+namespace {
+
+constexpr Pixel Black = 0xFF000000;
+constexpr Pixel Red = 0xFFFF0000;
+constexpr Pixel Blue = 0xFF0000FF;
+constexpr Pixel Green = 0xFF00FF00;
+constexpr Pixel Yellow = 0xFFFFFF00;
+constexpr Pixel Grey = 0xFF808080;
+
+struct PixelProbe {
+  int x;
+  int y;
+  Pixel expected;
+};
+
+struct DrawingCase {
+  const char* name;
+  std::function<void(Canvas&)> draw;
+  std::vector<PixelProbe> probes;
+};
+
+TEST(Win32Canvas, LeavesTheExpectedPixels) {
+  const DrawingCase cases[] = {
+      {"ColoursAreBlueGreenRed",
+       [](Canvas& c) {
+         c.SetPenColor(0x0000FF);
+         c.MoveTo(1, 1);
+         c.LineTo(5, 1);
+         c.SetPenColor(0xFF0000);
+         c.MoveTo(1, 3);
+         c.LineTo(5, 3);
+         c.SetPenColor(0x00FF00);
+         c.MoveTo(1, 5);
+         c.LineTo(5, 5);
+       },
+       {{3, 1, Red}, {3, 3, Blue}, {3, 5, Green}}},
+      {"LinesIncludeBothEndsAndContinueFromTheLastPoint",
+       [](Canvas& c) {
+         c.SetPenColor(0x0000FF);
+         c.MoveTo(2, 2);
+         c.LineTo(10, 2);
+         c.LineTo(10, 8);
+       },
+       {{2, 2, Red}, {10, 2, Red}, {10, 8, Red}, {11, 2, Black}, {10, 9, Black}, {1, 2, Black}}},
+      {"EllipsesFillTheirBoxWithoutItsRightAndBottomEdges",
+       [](Canvas& c) {
+         c.SetPenColor(0x0000FF);
+         c.SetBrushColor(0x00FF00);
+         c.Ellipse(4, 4, 15, 15);
+       },
+       {{9, 9, Green}, {9, 4, Red}, {4, 9, Red}, {9, 15, Black}, {15, 9, Black}, {4, 4, Black}}},
+      {"AClearPenDrawsNoLine",
+       [](Canvas& c) {
+         c.SetPenStyle(PenStyle::Clear);
+         c.MoveTo(1, 1);
+         c.LineTo(20, 1);
+       },
+       {{1, 1, Black}, {10, 1, Black}, {20, 1, Black}}},
+      {"NothingIsDrawnOutsideTheClipUntilItIsCleared",
+       [](Canvas& c) {
+         c.SetPenColor(0x0000FF);
+         c.SetClipRect(Rect{0, 0, 8, 24});
+         c.MoveTo(2, 4);
+         c.LineTo(14, 4);
+         c.ClearClipRect();
+         c.MoveTo(2, 6);
+         c.LineTo(14, 6);
+       },
+       {{7, 4, Red}, {8, 4, Black}, {14, 4, Black}, {14, 6, Red}}},
+  };
+  for (const DrawingCase& c : cases) {
+    PixelBuffer pixels(24, 24, Black);
+    {
+      const std::unique_ptr<Canvas> canvas = MakeCanvas(pixels);
+      c.draw(*canvas);
+    }
+    for (const PixelProbe& p : c.probes) {
+      EXPECT_EQ(pixels.At(p.x, p.y), p.expected) << c.name << " at (" << p.x << ", " << p.y << ")";
+    }
+  }
+}
+
+// Pixels changed in the buffer between two drawing calls stay: the canvas does not put back
+// what it held before.
+TEST(Win32Canvas, KeepsWhatOthersWroteBetweenCalls) {
+  PixelBuffer pixels(16, 16, Black);
+  const std::unique_ptr<Canvas> canvas = MakeCanvas(pixels);
+  canvas->SetPenColor(0x0000FF);
+  canvas->MoveTo(0, 0);
+  canvas->LineTo(5, 0);
+  pixels.At(10, 10) = Green;
+  canvas->MoveTo(0, 2);
+  canvas->LineTo(5, 2);
+  EXPECT_EQ(pixels.At(10, 10), Green);
+  EXPECT_EQ(pixels.At(3, 0), Red);
+  EXPECT_EQ(pixels.At(3, 2), Red);
+}
+
+TEST(Win32Canvas, FortyPointTextIsAsWideAsItsLetters) {
+  PixelBuffer pixels(400, 100, Black);
+  const std::unique_ptr<Canvas> canvas = MakeCanvas(pixels);
+  canvas->SetFontName("Verdana");
+  canvas->SetFontSize(40);
+  EXPECT_EQ(canvas->TextWidth(""), 0);
+  const int h = canvas->TextWidth("H");
+  EXPECT_GT(h, 20);
+  EXPECT_LT(h, 60);
+  EXPECT_NEAR(canvas->TextWidth("HHHH"), 4 * h, 2);
+  const TextBox box = canvas->MeasureText("H");
+  EXPECT_GE(box.height, 53);
+  EXPECT_LT(box.height, 90);
+  EXPECT_GT(box.ascent, 30);
+  EXPECT_LT(box.ascent, box.height);
+}
+
+TDaySeconds At(int h, int m, int s) {
+  return PackDaySeconds(static_cast<std::uint8_t>(h), static_cast<std::uint8_t>(m),
+                        static_cast<std::uint8_t>(s));
+}
+
+// Every pixel unlike the colours drawn, so a wrong pixel shows.
+PixelBuffer SyntheticArtwork() {
+  PixelBuffer artwork(PictureWidth, PictureHeight);
+  for (int y = 0; y < artwork.Height(); ++y) {
+    for (int x = 0; x < artwork.Width(); ++x) {
+      const auto r = static_cast<Pixel>((x * 7 + y * 3) % 120);
+      const auto g = static_cast<Pixel>((y * 5 + x) % 100);
+      const auto b = static_cast<Pixel>(140 + (x + 2 * y) % 100);
+      artwork.At(x, y) = 0xFF000000 | r << 16 | g << 8 | b;
+    }
+  }
+  return artwork;
+}
+
+PixelBuffer Drawn(const PixelBuffer& artwork, const std::string& caption, TDaySeconds local,
+                  TDaySeconds utc) {
+  ClockPicture picture(MakeCanvas, artwork, caption);
+  picture.CaptureFaces();
+  picture.PaintBoxSekundePaint(local, utc);
+  return picture.Picture();
+}
+
+// Asked for by DUALCLOCK_PICTURE_OUT, to be looked at: a binary PPM.
+void Keep(const PixelBuffer& picture, const char* name) {
+  const char* folder = std::getenv("DUALCLOCK_PICTURE_OUT");
+  if (folder == nullptr) return;
+  const std::string path = std::string(folder) + "/" + name + ".ppm";
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return;
+  std::fprintf(file, "P6 %d %d 255\n", picture.Width(), picture.Height());
+  for (int y = 0; y < picture.Height(); ++y) {
+    for (int x = 0; x < picture.Width(); ++x) {
+      const Pixel p = picture.At(x, y);
+      const unsigned char rgb[3] = {static_cast<unsigned char>(p >> 16),
+                                    static_cast<unsigned char>(p >> 8),
+                                    static_cast<unsigned char>(p)};
+      std::fwrite(rgb, 1, 3, file);
+    }
+  }
+  std::fclose(file);
+}
+
+struct HandsCase {
+  const char* name;
+  TDaySeconds time;
+  // Along each hand, away from its ends, where GDI's and Qt's wide pens agree.
+  std::vector<PixelProbe> probes;  // from the face's centre; Black: as in the artwork
+};
+
+TEST(Win32Picture, HandsPointWhereTheTimeSays) {
+  const HandsCase cases[] = {
+      {"Noon",
+       At(12, 0, 0),
+       {{0, -60, Yellow},
+        {0, -30, Yellow},
+        {0, 0, Grey},
+        {12, 0, Black},
+        {0, 12, Black},
+        {0, -74, Black}}},
+      {"Three",
+       At(3, 0, 0),
+       {{30, 0, Yellow},
+        {0, -60, Yellow},
+        {0, 0, Grey},
+        {-12, 0, Black},
+        {0, 12, Black},
+        {46, 0, Black}}},
+      {"HalfPastFifteen",
+       At(15, 30, 0),
+       {{20, 5, Yellow}, {0, 50, Yellow}, {0, -40, Red}, {0, -70, Red}, {-12, 0, Black}}},
+      {"SecondFortyFive",
+       At(0, 0, 45),
+       {{-40, 0, Red}, {-71, 0, Red}, {-72, 0, Red}, {-50, -2, Black}, {0, -60, Yellow}}},
+  };
+  const PixelBuffer artwork = SyntheticArtwork();
+  for (const HandsCase& c : cases) {
+    for (const Face face : {LocalFace, UtcFace}) {
+      const TDaySeconds other = At(7, 37, 37);
+      const PixelBuffer picture =
+          face == LocalFace ? Drawn(artwork, "", c.time, other) : Drawn(artwork, "", other, c.time);
+      const int cx = FaceRect[face].left + FaceSize / 2;
+      const int cy = FaceRect[face].top + FaceSize / 2;
+      for (const PixelProbe& p : c.probes) {
+        const Pixel expected = p.expected == Black ? artwork.At(cx + p.x, cy + p.y) : p.expected;
+        EXPECT_EQ(picture.At(cx + p.x, cy + p.y), expected)
+            << c.name << (face == LocalFace ? " local" : " utc") << " at centre + (" << p.x << ", "
+            << p.y << ")";
+      }
+      // Nothing outside the two squares and the caption's strip is touched.
+      for (int y = FaceRect[face].top - 20; y < PictureHeight; ++y) {
+        for (int x = 0; x < PictureWidth; ++x) {
+          const bool inSquare = (x >= FaceRect[LocalFace].left && x < FaceRect[LocalFace].right &&
+                                 y >= FaceRect[LocalFace].top && y < FaceRect[LocalFace].bottom) ||
+                                (x >= FaceRect[UtcFace].left && x < FaceRect[UtcFace].right &&
+                                 y >= FaceRect[UtcFace].top && y < FaceRect[UtcFace].bottom);
+          if (!inSquare) {
+            ASSERT_EQ(picture.At(x, y), artwork.At(x, y)) << x << "," << y;
+          }
+        }
+      }
+    }
+  }
+}
+
+// The ink of the caption: the box of pixels unlike the artwork above the faces.
+Rect CaptionInk(const PixelBuffer& artwork, const PixelBuffer& picture) {
+  Rect ink;
+  for (int y = 0; y < FaceRect[LocalFace].top; ++y) {
+    for (int x = 0; x < PictureWidth; ++x) {
+      if (picture.At(x, y) != artwork.At(x, y)) ink = ink | Rect{x, y, 1, 1};
+    }
+  }
+  return ink;
+}
+
+TEST(Win32Picture, TheCaptionIsCentredAtTheTopWithItsZerosSlashed) {
+  const PixelBuffer artwork = SyntheticArtwork();
+  const TDaySeconds t = At(10, 8, 0);
+  const PixelBuffer callsign = Drawn(artwork, "QX0RZV", t, t);
+  Keep(callsign, "win32_caption");
+  const Rect ink = CaptionInk(artwork, callsign);
+  ASSERT_FALSE(ink.IsEmpty()) << "no caption drawn";
+  EXPECT_NEAR(ink.left + ink.width / 2, PictureWidth / 2, 8);
+  EXPECT_GE(ink.top, 10);
+  EXPECT_LE(ink.Bottom(), 10 + 75);
+  EXPECT_GT(ink.height, 30) << "40 points make capitals over 30 pixels tall";
+  EXPECT_GT(ink.width, 150);
+  EXPECT_LT(ink.width, 450);
+  // White on the artwork: the middle of a stroke is pure white.
+  int white = 0;
+  for (int y = ink.top; y < ink.Bottom(); ++y) {
+    for (int x = ink.left; x < ink.Right(); ++x) white += callsign.At(x, y) == 0xFFFFFFFF;
+  }
+  EXPECT_GT(white, 200);
+
+  // A zero is drawn as the slashed zero, not as itself or as a letter O.
+  const PixelBuffer zeros = Drawn(artwork, "A0B0", t, t);
+  EXPECT_TRUE(zeros == Drawn(artwork,
+                             "A\xD8"
+                             "B\xD8",
+                             t, t));
+  EXPECT_FALSE(zeros == Drawn(artwork, "AOBO", t, t));
+}
+
+TEST(Win32Picture, TheEmbeddedArtworkIsAnOpaque800By600Picture) {
+  const PixelBuffer artwork = ClockPicture::LoadArtwork();
+  ASSERT_EQ(artwork.GetSize(), (Size{800, 600}));
+  bool opaque = true;
+  for (int y = 0; y < 600; ++y) {
+    for (int x = 0; x < 800; ++x) opaque = opaque && (artwork.At(x, y) >> 24) == 0xFF;
+  }
+  EXPECT_TRUE(opaque);
+  Keep(Drawn(artwork, "QX0RZV", At(10, 8, 30), At(9, 8, 30)), "win32_picture");
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+// The Windows program's entry: where the files live, the lock, and what the host asked.
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/base_path.h"
+#include "core/executable_path.h"
+#include "win32/win32_files.h"
+#include "win32/win32_folders.h"
+#include "win32/win32_lock_file.h"
+#include "win32/win32_mode.h"
+#include "win32/win32_saver_run.h"
+#include "win32/win32_screenconfig.h"
+#include "win32/win32_text.h"
+
+namespace {
+
+// One line on standard error, where a console or a test gives the program one.
+void Report(const std::string& what) {
+  const HANDLE err = ::GetStdHandle(STD_ERROR_HANDLE);
+  if (err == nullptr || err == INVALID_HANDLE_VALUE) return;
+  const std::string line = "dualclock: " + what + "\n";
+  DWORD written = 0;
+  ::WriteFile(err, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  const std::vector<std::string> arguments = CommandLineArguments();
+  const WindowsRequest request = SelectWindowsMode(std::vector<std::string_view>(
+      arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end()));
+  const std::string executable =
+      ExecutablePath(arguments.empty() ? nullptr : arguments.front().c_str());
+  const FilePlacement placed = PlaceFiles(executable, UserDataFolder());
+  if (placed.basePath.empty()) {
+    Report(placed.error);
+    return 1;
+  }
+
+  // A preview runs beside the saver and the dialog, holding no lock.
+  if (request.kind == WindowsRequest::Kind::Preview) {
+    return RunWin32Saver(SettingsFileName(placed.basePath), request.window);
+  }
+
+  Win32LockFile lock;
+  switch (lock.Acquire(placed.basePath)) {
+    case Win32LockFile::Result::HeldByOther:
+      return 0;
+    case Win32LockFile::Result::Error:
+      Report("cannot create lock file " + placed.basePath + ": " + lock.ErrorText());
+      return 1;
+    case Win32LockFile::Result::Acquired:
+      break;
+  }
+
+  switch (request.kind) {
+    case WindowsRequest::Kind::Settings:
+      RunSettingsDialog(SettingsFileName(placed.basePath), request.window);
+      return 0;
+    case WindowsRequest::Kind::Saver:
+      return RunWin32Saver(SettingsFileName(placed.basePath), 0);
+    case WindowsRequest::Kind::Preview:
+    case WindowsRequest::Kind::Help:
+    case WindowsRequest::Kind::None:
+      break;
+  }
+  return 0;
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <QRect>
+#include <QRegion>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/picture_scaler.h"
+#include "qt/qt_convert.h"
+#include "x11/x11_choices.h"
+
+class QImage;
+
+// Where the picture's pixels go: a drawable with the image control at some place in it,
+// filled through the scaler a few requests at a time, black around it.
+class X11Surface {
+ public:
+  X11Surface(xcb_connection_t* connection, const xcb_screen_t* screen);
+  ~X11Surface();
+  X11Surface(const X11Surface&) = delete;
+  X11Surface& operator=(const X11Surface&) = delete;
+
+  // Whether drawables of this visual and depth on `screen` take the picture's pixels; false
+  // with a reason when not.
+  bool PreparePixels(const xcb_screen_t* screen, xcb_visualid_t visual, std::uint8_t depth,
+                     std::string* error);
+
+  // Draws into `drawable` from now on, with a context made for `gcDrawable` (of the same
+  // depth); 0 draws nowhere.
+  void Attach(xcb_drawable_t drawable, xcb_drawable_t gcDrawable);
+  void Detach() { drawable_ = 0; }
+  xcb_drawable_t drawable() const { return drawable_; }
+
+  // The image control, in the drawable's pixels.
+  void PlaceImage(const QRect& image);
+  QRect image() const { return image_; }
+
+  void SetPicture(const PixelBuffer* picture);
+  void ShowChanged(const Region& pictureRegion);
+
+  // The given drawable pixels shown again: the picture where it lies, with `bands` black
+  // around it.
+  void Repaint(const QRect& drawableRect, bool bands);
+
+ private:
+  void FitRequests();
+  void PutScaled(const QRect& targetRect);
+  void FillBands(const QRect& drawableRect);
+
+  xcb_connection_t* connection_;
+  const xcb_screen_t* screen_;
+  xcb_drawable_t drawable_ = 0;
+  xcb_gcontext_t gc_ = 0;
+  QRect image_;
+  std::uint8_t depth_ = 24;
+  PixelLayout layout_ = PixelLayout::Direct;
+  std::uint32_t maxRequestBytes_ = 0;  // of one PutImage, as far as the surface sends
+  PictureScaler scaler_;
+  std::vector<std::uint32_t> strip_;
+};
