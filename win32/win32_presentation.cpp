@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/hauptwin_form.h"
+#include "core/screen_rules.h"
 
 namespace {
 
@@ -13,17 +14,12 @@ constexpr UINT_PTR TimerId = 1;
 // Scaled rows go to the screen this many at a time.
 constexpr int StripRows = 16;
 
-struct Monitor {
-  Rect rect;
-  bool primary = false;
-};
-
 BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM list) {
   MONITORINFO info{};
   info.cbSize = sizeof(info);
   if (GetMonitorInfoW(monitor, &info)) {
     const RECT& r = info.rcMonitor;
-    reinterpret_cast<std::vector<Monitor>*>(list)->push_back(
+    reinterpret_cast<std::vector<MonitorInfo>*>(list)->push_back(
         {Rect::FromEdges(r.left, r.top, r.right, r.bottom),
          (info.dwFlags & MONITORINFOF_PRIMARY) != 0});
   }
@@ -100,18 +96,14 @@ bool Win32Presentation::MakeWindows(std::string* error) {
     // Input goes to the window it is shown in, never to the saver.
     clock_ = make(0, TopClass, WS_CHILD | WS_DISABLED, clockRect_, previewParent_);
   } else {
-    std::vector<Monitor> monitors;
+    std::vector<MonitorInfo> monitors;
     EnumDisplayMonitors(nullptr, nullptr, &AddMonitor, reinterpret_cast<LPARAM>(&monitors));
-    if (monitors.empty()) {
-      monitors.push_back(
-          {Rect{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}, true});
-    }
-    const auto primary =
-        std::find_if(monitors.begin(), monitors.end(), [](const Monitor& m) { return m.primary; });
-    clockRect_ = (primary != monitors.end() ? *primary : monitors.front()).rect;
-    for (const Monitor& m : monitors) {
-      if (m.rect == clockRect_) continue;
-      HWND black = make(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, TopClass, WS_POPUP, m.rect, nullptr);
+    // The primary monitor's size: the screen when no monitor is listed.
+    const MonitorChoice choice =
+        ChooseMonitors(monitors, {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)});
+    clockRect_ = choice.clock;
+    for (const Rect& r : choice.others) {
+      HWND black = make(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, TopClass, WS_POPUP, r, nullptr);
       if (black != nullptr) others_.push_back(black);
     }
     clock_ = make(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, TopClass, WS_POPUP, clockRect_, nullptr);
@@ -202,7 +194,8 @@ void Win32Presentation::Show() {
   if (events_ != nullptr) events_->FormResize();
   ShowWindow(clock_, previewParent_ != nullptr ? SW_SHOWNA : SW_SHOW);
   if (previewParent_ == nullptr) {
-    GetCursorPos(&lastPointer_);
+    POINT at{};
+    if (GetCursorPos(&at)) lastPointer_ = Point{static_cast<int>(at.x), static_cast<int>(at.y)};
     SetForegroundWindow(clock_);
     SetFocus(clock_);
   }
@@ -314,8 +307,8 @@ LRESULT Win32Presentation::Image(HWND window, UINT message, WPARAM w, LPARAM l) 
       // Windows also sends one when a window appears or moves under a still pointer.
       POINT at{};
       GetCursorPos(&at);
-      const bool moved = at.x != lastPointer_.x || at.y != lastPointer_.y;
-      lastPointer_ = at;
+      const bool moved =
+          PointerMoved(&lastPointer_, {static_cast<int>(at.x), static_cast<int>(at.y)});
       if (moved && previewParent_ == nullptr && events_ != nullptr && !closed_) {
         events_->bildMouseMove(HeldKeys(), static_cast<short>(LOWORD(l)),
                                static_cast<short>(HIWORD(l)));

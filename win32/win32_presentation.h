@@ -63,7 +63,7 @@ class Win32Presentation : public Presentation {
   PresentationEvents* events_ = nullptr;
   PictureScaler scaler_;
   std::vector<std::uint32_t> strip_;
-  POINT lastPointer_{};  // in screen pixels: a move is a change of it
+  std::optional<Point> lastPointer_;  // in screen pixels: a move is a change of it
   bool closed_ = false;
   bool timerOn_ = false;
   std::optional<SecondSchedule> onSecond_;

@@ -66,7 +66,7 @@ void X11FullScreen::PlaceImage(const ImageRect& place) {
                        XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
                            XCB_CONFIG_WINDOW_HEIGHT,
                        values);
-  surface_.PlaceImage(QRect(0, 0, place.width, place.height));  // bild's own pixels
+  surface_.PlaceImage({0, 0, place.width, place.height});  // bild's own pixels
 }
 
 // Asked on ticks: the answer to the previous request is read without waiting for it.
@@ -100,7 +100,7 @@ std::vector<MonitorInfo> X11FullScreen::QueryMonitors() {
   for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.get()); it.rem > 0;
        xcb_randr_monitor_info_next(&it)) {
     monitors.push_back(
-        {QRect(it.data->x, it.data->y, it.data->width, it.data->height), it.data->primary != 0});
+        {{it.data->x, it.data->y, it.data->width, it.data->height}, it.data->primary != 0});
   }
   return monitors;
 }
@@ -130,16 +130,15 @@ void X11FullScreen::Identify(xcb_window_t window, bool named) {
   }
 }
 
-xcb_window_t X11FullScreen::CreateTopWindow(const QRect& rect, bool named) {
+xcb_window_t X11FullScreen::CreateTopWindow(const Rect& rect, bool named) {
   const xcb_window_t window = xcb_generate_id(c());
   const std::uint32_t values[] = {
       screen()->black_pixel, 1,
       XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_VISIBILITY_CHANGE};
   xcb_create_window(c(), XCB_COPY_FROM_PARENT, window, screen()->root,
-                    static_cast<std::int16_t>(rect.x()), static_cast<std::int16_t>(rect.y()),
-                    static_cast<std::uint16_t>(rect.width()),
-                    static_cast<std::uint16_t>(rect.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                    screen()->root_visual,
+                    static_cast<std::int16_t>(rect.left), static_cast<std::int16_t>(rect.top),
+                    static_cast<std::uint16_t>(rect.width), static_cast<std::uint16_t>(rect.height),
+                    0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen()->root_visual,
                     XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
   Identify(window, named);
   return window;
@@ -150,12 +149,12 @@ void X11FullScreen::FollowMonitors() {
   // A smaller screen takes the pointer along; the motion that reports it is nobody's.
   ReplyPtr<xcb_query_pointer_reply_t> pointer(
       xcb_query_pointer_reply(c(), xcb_query_pointer(c(), screen()->root), nullptr));
-  if (pointer) pointer_ = QPoint(pointer->root_x, pointer->root_y);
+  if (pointer) pointer_ = Point{pointer->root_x, pointer->root_y};
   const MonitorChoice choice =
-      ChooseMonitors(QueryMonitors(), QSize(screen()->width_in_pixels, screen()->height_in_pixels));
+      ChooseMonitors(QueryMonitors(), Size{screen()->width_in_pixels, screen()->height_in_pixels});
   for (const xcb_window_t w : others_) xcb_destroy_window(c(), w);
   others_.clear();
-  for (const QRect& r : choice.others) {
+  for (const Rect& r : choice.others) {
     const xcb_window_t w = CreateTopWindow(r, false);
     xcb_map_window(c(), w);
     others_.push_back(w);
@@ -166,9 +165,9 @@ void X11FullScreen::FollowMonitors() {
   }
   clockMonitor_ = choice.clock;
   const std::uint32_t values[] = {
-      static_cast<std::uint32_t>(clockMonitor_.x()), static_cast<std::uint32_t>(clockMonitor_.y()),
-      static_cast<std::uint32_t>(clockMonitor_.width()),
-      static_cast<std::uint32_t>(clockMonitor_.height()), XCB_STACK_MODE_ABOVE};
+      static_cast<std::uint32_t>(clockMonitor_.left), static_cast<std::uint32_t>(clockMonitor_.top),
+      static_cast<std::uint32_t>(clockMonitor_.width),
+      static_cast<std::uint32_t>(clockMonitor_.height), XCB_STACK_MODE_ABOVE};
   xcb_configure_window(c(), clockWindow_,
                        XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
                            XCB_CONFIG_WINDOW_HEIGHT | XCB_CONFIG_WINDOW_STACK_MODE,
@@ -209,10 +208,10 @@ void X11FullScreen::Show() {
   const std::uint32_t rootMask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
   xcb_change_window_attributes(c(), screen()->root, XCB_CW_EVENT_MASK, &rootMask);
   const MonitorChoice choice =
-      ChooseMonitors(QueryMonitors(), QSize(screen()->width_in_pixels, screen()->height_in_pixels));
+      ChooseMonitors(QueryMonitors(), Size{screen()->width_in_pixels, screen()->height_in_pixels});
   clockMonitor_ = choice.clock;
 
-  for (const QRect& r : choice.others) others_.push_back(CreateTopWindow(r, false));
+  for (const Rect& r : choice.others) others_.push_back(CreateTopWindow(r, false));
   clockWindow_ = CreateTopWindow(clockMonitor_, true);
   CreateBlankCursor();
 
@@ -237,7 +236,7 @@ void X11FullScreen::Show() {
   xcb_map_window(c(), clockWindow_);
   // Where the pointer starts: motion reported there is none.
   ReplyPtr<xcb_query_pointer_reply_t> pointer(xcb_query_pointer_reply(c(), pointerCookie, nullptr));
-  if (pointer) pointer_ = QPoint(pointer->root_x, pointer->root_y);
+  if (pointer) pointer_ = Point{pointer->root_x, pointer->root_y};
   if (events_ != nullptr) events_->FormShow();
   xcb_flush(c());
 }
@@ -281,24 +280,22 @@ void X11FullScreen::Handle(const xcb_generic_event_t* event) {
   switch (type) {
     case XCB_KEY_PRESS: {
       const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event);
-      if (events_ != nullptr)
-        events_->FormKeyDown(key->detail, FromQtModifiers(ModifiersFromState(key->state)));
+      if (events_ != nullptr) events_->FormKeyDown(key->detail, ShiftFromState(key->state));
       return;
     }
     case XCB_MOTION_NOTIFY: {
       const auto* motion = reinterpret_cast<const xcb_motion_notify_event_t*>(event);
-      if (!PointerMoved(&pointer_, QPoint(motion->root_x, motion->root_y))) return;
+      if (!PointerMoved(&pointer_, {motion->root_x, motion->root_y})) return;
       if (motion->event != bild_ || bild_ == 0) return;
       if (events_ != nullptr) {
-        events_->bildMouseMove(FromQtModifiers(ModifiersFromState(motion->state)), motion->event_x,
-                               motion->event_y);
+        events_->bildMouseMove(ShiftFromState(motion->state), motion->event_x, motion->event_y);
       }
       return;
     }
     case XCB_EXPOSE: {
       const auto* expose = reinterpret_cast<const xcb_expose_event_t*>(event);
       if (expose->window == bild_ && bild_ != 0) {
-        surface_.Repaint(QRect(expose->x, expose->y, expose->width, expose->height), false);
+        surface_.Repaint({expose->x, expose->y, expose->width, expose->height}, false);
       } else if (expose->window == clockWindow_ && clockWindow_ != 0 && expose->count == 0) {
         if (events_ != nullptr) events_->FormPaint();
       }

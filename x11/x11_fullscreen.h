@@ -1,15 +1,12 @@
 #pragma once
 
-#include <QPoint>
-#include <QRect>
-#include <QSize>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "x11/x11_choices.h"
+#include "core/screen_rules.h"
 #include "x11/x11_mode.h"
 
 // An override-redirect black window on the clock's monitor with `bild` as its child (blank
@@ -21,7 +18,7 @@ class X11FullScreen final : public X11Mode {
                                                  std::string* error);
   ~X11FullScreen() override;
 
-  Size ScreenSize() const override { return FromQSize(clockMonitor_.size()); }
+  Size ScreenSize() const override { return {clockMonitor_.width, clockMonitor_.height}; }
   void PlaceImage(const ImageRect& place) override;
   Grab GrabKeyboard() override;
   void Show() override;
@@ -33,14 +30,14 @@ class X11FullScreen final : public X11Mode {
   void InternAtoms();
   std::vector<MonitorInfo> QueryMonitors();
   void FollowMonitors();
-  xcb_window_t CreateTopWindow(const QRect& rect, bool named);
+  xcb_window_t CreateTopWindow(const Rect& rect, bool named);
   void Identify(xcb_window_t window, bool named);
   void CreateBlankCursor();
   void Raise(xcb_window_t window);
   void Handle(const xcb_generic_event_t* event) override;
   void Tick() override;
 
-  QRect clockMonitor_;
+  Rect clockMonitor_;
   xcb_window_t clockWindow_ = 0;
   xcb_window_t bild_ = 0;
   std::vector<xcb_window_t> others_;
@@ -50,7 +47,7 @@ class X11FullScreen final : public X11Mode {
   bool grabbed_ = false;
   int raisesThisTick_ = 0;
   bool raisePending_ = false;
-  std::optional<QPoint> pointer_;  // where the pointer was last seen, in root pixels
+  std::optional<Point> pointer_;  // where the pointer was last seen, in root pixels
 
   xcb_atom_t netWmPid_ = 0;
   xcb_atom_t netWmName_ = 0;

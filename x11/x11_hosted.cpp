@@ -32,7 +32,7 @@ bool X11Hosted::Prepare(xcb_window_t window, std::string* error,
   } else {
     // A window on another of the server's screens is drawn with that screen's pixels.
     prepared = surface_.PreparePixels(home, attributes->visual, geometry->depth, error);
-    size_ = QSize(geometry->width, geometry->height);
+    size_ = {geometry->width, geometry->height};
   }
   std::free(attributes);
   std::free(geometry);
@@ -60,9 +60,9 @@ const xcb_screen_t* X11Hosted::ScreenOf(xcb_window_t root) const {
 }
 
 void X11Hosted::PlaceImage(const ImageRect& place) {
-  surface_.PlaceImage(QRect(place.left, place.top, place.width, place.height));
+  surface_.PlaceImage({place.left, place.top, place.width, place.height});
   // Nobody clears a foreign window for the saver; a new size is drawn whole.
-  surface_.Repaint(QRect(QPoint(0, 0), size_), true);
+  surface_.Repaint({0, 0, size_.width, size_.height}, true);
 }
 
 void X11Hosted::Show() {
@@ -85,14 +85,14 @@ void X11Hosted::Handle(const xcb_generic_event_t* event) {
     case XCB_EXPOSE: {
       const auto* expose = reinterpret_cast<const xcb_expose_event_t*>(event);
       if (expose->window != surface_.drawable() || surface_.drawable() == 0) return;
-      surface_.Repaint(QRect(expose->x, expose->y, expose->width, expose->height), true);
+      surface_.Repaint({expose->x, expose->y, expose->width, expose->height}, true);
       if (expose->count == 0 && events_ != nullptr) events_->FormPaint();
       return;
     }
     case XCB_CONFIGURE_NOTIFY: {
       const auto* configure = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
       if (configure->window != window_) return;
-      const QSize size(configure->width, configure->height);
+      const Size size{configure->width, configure->height};
       if (size == size_) return;
       size_ = size;
       if (events_ != nullptr) events_->FormResize();

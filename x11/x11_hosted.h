@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QSize>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,7 +18,7 @@ class X11Hosted final : public X11Mode {
       const std::function<void()>& beforeSelect = nullptr);
   ~X11Hosted() override;
 
-  Size ScreenSize() const override { return FromQSize(size_); }
+  Size ScreenSize() const override { return size_; }
   void PlaceImage(const ImageRect& place) override;
   Grab GrabKeyboard() override { return Grab::Grabbed; }  // input is the host's
   void Show() override;
@@ -34,5 +33,5 @@ class X11Hosted final : public X11Mode {
   void Tick() override;
 
   xcb_window_t window_ = 0;
-  QSize size_;
+  Size size_;
 };

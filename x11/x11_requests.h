@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QRect>
 #include <cstdint>
-#include <vector>
 
 // How the changed pixels of a tick are cut into PutImage requests, apart from the server.
 
@@ -18,9 +16,3 @@ inline constexpr std::int64_t kRequestCostPixels = 256;
 // Rows of a rectangle `width` pixels wide that go in one request, with the server's largest
 // request (in bytes); at least one.
 int RowsPerRequest(int width, std::uint32_t maxRequestBytes);
-
-// The rectangles to send for `rects` (which may touch or overlap): two are sent as their
-// bounding box where the pixels that adds cost less than the request saved. Every pixel of
-// `rects` stays covered.
-std::vector<QRect> CoalesceRects(const std::vector<QRect>& rects,
-                                 std::int64_t requestCostPixels = kRequestCostPixels);

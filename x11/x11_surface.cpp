@@ -1,8 +1,8 @@
 #include "x11/x11_surface.h"
 
-#include <QImage>
 #include <algorithm>
 
+#include "core/screen_rules.h"
 #include "x11/x11_requests.h"
 
 X11Surface::X11Surface(xcb_connection_t* connection, const xcb_screen_t* screen)
@@ -61,9 +61,9 @@ void X11Surface::Attach(xcb_drawable_t drawable, xcb_drawable_t gcDrawable) {
   xcb_create_gc(connection_, gc_, gcDrawable, XCB_GC_FOREGROUND | XCB_GC_GRAPHICS_EXPOSURES, black);
 }
 
-void X11Surface::PlaceImage(const QRect& image) {
+void X11Surface::PlaceImage(const Rect& image) {
   image_ = image;
-  scaler_.SetTargetSize(FromQSize(image_.size()));
+  scaler_.SetTargetSize({image_.width, image_.height});
 }
 
 void X11Surface::SetPicture(const PixelBuffer* picture) {
@@ -72,25 +72,23 @@ void X11Surface::SetPicture(const PixelBuffer* picture) {
 
 void X11Surface::ShowChanged(const Region& pictureRegion) {
   if (drawable_ == 0) return;
-  std::vector<QRect> changed;
-  for (const Rect& r : scaler_.ChangedTargetRegion(pictureRegion)) changed.push_back(ToQRect(r));
-  for (const QRect& r : CoalesceRects(changed)) PutScaled(r);
+  const Region changed = scaler_.ChangedTargetRegion(pictureRegion);
+  for (const Rect& r : CoalesceRects(changed.Rects(), kRequestCostPixels)) PutScaled(r);
 }
 
-void X11Surface::Repaint(const QRect& drawableRect, bool bands) {
+void X11Surface::Repaint(const Rect& drawableRect, bool bands) {
   if (drawable_ == 0) return;
   if (bands) FillBands(drawableRect);
-  const QRect part = drawableRect & image_;
-  if (!part.isEmpty()) PutScaled(part.translated(-image_.topLeft()));
+  const Rect part = drawableRect & image_;
+  if (!part.IsEmpty()) PutScaled(part.Translated(-image_.left, -image_.top));
 }
 
-void X11Surface::FillBands(const QRect& drawableRect) {
-  QRegion bands = QRegion(drawableRect) - QRegion(image_);
+void X11Surface::FillBands(const Rect& drawableRect) {
+  const Region bands = Region(drawableRect) - image_;
   std::vector<xcb_rectangle_t> rects;
-  for (const QRect& r : bands) {
-    rects.push_back({static_cast<std::int16_t>(r.x()), static_cast<std::int16_t>(r.y()),
-                     static_cast<std::uint16_t>(r.width()),
-                     static_cast<std::uint16_t>(r.height())});
+  for (const Rect& r : bands) {
+    rects.push_back({static_cast<std::int16_t>(r.left), static_cast<std::int16_t>(r.top),
+                     static_cast<std::uint16_t>(r.width), static_cast<std::uint16_t>(r.height)});
   }
   if (!rects.empty()) {
     xcb_poly_fill_rectangle(connection_, drawable_, gc_, static_cast<std::uint32_t>(rects.size()),
@@ -99,24 +97,24 @@ void X11Surface::FillBands(const QRect& drawableRect) {
 }
 
 // Target pixels of the scaler, i.e. of the image control, scaled and sent.
-void X11Surface::PutScaled(const QRect& targetRect) {
-  const QRect r = targetRect & QRect(QPoint(0, 0), ToQSize(scaler_.TargetSize()));
-  if (r.isEmpty() || scaler_.Picture() == nullptr) return;
-  const auto width = static_cast<std::size_t>(r.width());
-  const int rowsPerRequest = std::min(RowsPerRequest(r.width(), maxRequestBytes_), r.height());
+void X11Surface::PutScaled(const Rect& targetRect) {
+  const Size target = scaler_.TargetSize();
+  const Rect r = targetRect & Rect{0, 0, target.width, target.height};
+  if (r.IsEmpty() || scaler_.Picture() == nullptr) return;
+  const auto width = static_cast<std::size_t>(r.width);
+  const int rowsPerRequest = std::min(RowsPerRequest(r.width, maxRequestBytes_), r.height);
   strip_.resize(width * static_cast<std::size_t>(rowsPerRequest));
-  for (int y = r.top(); y <= r.bottom(); y += rowsPerRequest) {
-    const int rows = std::min(rowsPerRequest, r.bottom() + 1 - y);
-    scaler_.Scale(Rect{r.left(), y, r.width(), rows}, strip_.data(), width * 4);
+  for (int y = r.top; y < r.Bottom(); y += rowsPerRequest) {
+    const int rows = std::min(rowsPerRequest, r.Bottom() - y);
+    scaler_.Scale(Rect{r.left, y, r.width, rows}, strip_.data(), width * 4);
     const std::size_t count = width * static_cast<std::size_t>(rows);
     if (layout_ == PixelLayout::ByteSwapped) {
       for (std::size_t i = 0; i < count; ++i) strip_[i] = __builtin_bswap32(strip_[i]);
     }
-    xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable_, gc_,
-                  static_cast<std::uint16_t>(r.width()), static_cast<std::uint16_t>(rows),
-                  static_cast<std::int16_t>(r.left() + image_.left()),
-                  static_cast<std::int16_t>(y + image_.top()), 0, depth_,
-                  static_cast<std::uint32_t>(count * 4),
-                  reinterpret_cast<const std::uint8_t*>(strip_.data()));
+    xcb_put_image(
+        connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable_, gc_, static_cast<std::uint16_t>(r.width),
+        static_cast<std::uint16_t>(rows), static_cast<std::int16_t>(r.left + image_.left),
+        static_cast<std::int16_t>(y + image_.top), 0, depth_, static_cast<std::uint32_t>(count * 4),
+        reinterpret_cast<const std::uint8_t*>(strip_.data()));
   }
 }

@@ -2,17 +2,13 @@
 
 #include <xcb/xcb.h>
 
-#include <QRect>
-#include <QRegion>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "core/picture_scaler.h"
-#include "qt/qt_convert.h"
+#include "core/pixels.h"
 #include "x11/x11_choices.h"
-
-class QImage;
 
 // Where the picture's pixels go: a drawable with the image control at some place in it,
 // filled through the scaler a few requests at a time, black around it.
@@ -35,26 +31,26 @@ class X11Surface {
   xcb_drawable_t drawable() const { return drawable_; }
 
   // The image control, in the drawable's pixels.
-  void PlaceImage(const QRect& image);
-  QRect image() const { return image_; }
+  void PlaceImage(const Rect& image);
+  Rect image() const { return image_; }
 
   void SetPicture(const PixelBuffer* picture);
   void ShowChanged(const Region& pictureRegion);
 
   // The given drawable pixels shown again: the picture where it lies, with `bands` black
   // around it.
-  void Repaint(const QRect& drawableRect, bool bands);
+  void Repaint(const Rect& drawableRect, bool bands);
 
  private:
   void FitRequests();
-  void PutScaled(const QRect& targetRect);
-  void FillBands(const QRect& drawableRect);
+  void PutScaled(const Rect& targetRect);
+  void FillBands(const Rect& drawableRect);
 
   xcb_connection_t* connection_;
   const xcb_screen_t* screen_;
   xcb_drawable_t drawable_ = 0;
   xcb_gcontext_t gc_ = 0;
-  QRect image_;
+  Rect image_;
   std::uint8_t depth_ = 24;
   PixelLayout layout_ = PixelLayout::Direct;
   std::uint32_t maxRequestBytes_ = 0;  // of one PutImage, as far as the surface sends

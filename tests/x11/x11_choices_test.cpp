@@ -1,89 +1,12 @@
-// What the X11 presentation makes of the server's monitors, pixels and key states.
+// What the X11 presentation makes of the server's pixels, key states and errors.
 #include "x11/x11_choices.h"
 
 #include <gtest/gtest.h>
 
-#include <QRegion>
 #include <bit>
-#include <vector>
+#include <cstdint>
 
 namespace {
-
-TEST(ChooseMonitors, TheClockGoesOnThePrimaryAndEveryOtherPixelIsCoveredBlack) {
-  const struct {
-    const char* name;
-    std::vector<MonitorInfo> monitors;
-    QRect clock;
-    QRegion black;
-    QSize screen = {3840, 1200};
-  } cases[] = {
-      {"no monitors: the whole screen", {}, {0, 0, 3840, 1200}, {}},
-      {"one covering the screen", {{{0, 0, 3840, 1200}, true}}, {0, 0, 3840, 1200}, {}},
-      {"one, the screen wider",
-       {{{0, 0, 1920, 1200}, true}},
-       {0, 0, 1920, 1200},
-       QRegion(1920, 0, 1920, 1200)},
-      {"primary on the right, the left one taller",
-       {{{0, 0, 1920, 1200}, false}, {{1920, 0, 1920, 1080}, true}},
-       {1920, 0, 1920, 1080},
-       QRegion(0, 0, 1920, 1200) + QRegion(1920, 1080, 1920, 120)},
-      {"no primary: the one at the origin",
-       {{{1920, 0, 1920, 1200}, false}, {{0, 0, 1920, 1200}, false}},
-       {0, 0, 1920, 1200},
-       QRegion(1920, 0, 1920, 1200)},
-      {"no primary and none at the origin: the first",
-       {{{100, 0, 800, 600}, false}, {{900, 0, 800, 600}, false}},
-       {100, 0, 800, 600},
-       QRegion(0, 0, 3840, 1200) - QRegion(100, 0, 800, 600)},
-      {"a clone of the primary",
-       {{{0, 0, 1920, 1200}, true}, {{0, 0, 1920, 1200}, false}, {{1920, 0, 1920, 1200}, false}},
-       {0, 0, 1920, 1200},
-       QRegion(1920, 0, 1920, 1200)},
-      {"others overlapping each other",
-       {{{0, 0, 1920, 1200}, true}, {{1920, 0, 1000, 800}, false}, {{2400, 0, 1440, 900}, false}},
-       {0, 0, 1920, 1200},
-       QRegion(1920, 0, 1920, 1200)},
-      {"one screen split in two, its own monitor still listed",
-       {{{0, 0, 3840, 1200}, false}, {{0, 0, 1920, 1200}, true}, {{1920, 0, 1920, 1200}, false}},
-       {0, 0, 1920, 1200},
-       QRegion(1920, 0, 1920, 1200)},
-      {"split in two, no primary",
-       {{{0, 0, 3840, 1200}, false}, {{0, 0, 1920, 1200}, false}, {{1920, 0, 1920, 1200}, false}},
-       {0, 0, 1920, 1200},
-       QRegion(1920, 0, 1920, 1200)},
-      {"empty monitors are ignored",
-       {{{0, 0, 0, 0}, true}, {{0, 0, 1920, 1200}, false}},
-       {0, 0, 1920, 1200},
-       QRegion(1920, 0, 1920, 1200)},
-      // The primary half gone, the output's own monitor is back around the other half.
-      {"the output's own monitor around the one left",
-       {{{0, 0, 1920, 1080}, true}, {{960, 0, 960, 1080}, false}},
-       {960, 0, 960, 1080},
-       QRegion(0, 0, 960, 1080),
-       {1920, 1080}},
-      {"another overlapping the clock's monitor",
-       {{{0, 0, 1920, 1080}, true}, {{960, 0, 1920, 1080}, false}},
-       {0, 0, 1920, 1080},
-       QRegion(1920, 0, 960, 1080),
-       {2880, 1080}},
-      {"a monitor beyond the screen is covered too",
-       {{{0, 0, 1920, 1080}, true}, {{1920, 0, 1920, 1080}, false}},
-       {0, 0, 1920, 1080},
-       QRegion(1920, 0, 1920, 1080),
-       {1920, 1080}},
-  };
-  for (const auto& c : cases) {
-    const MonitorChoice choice = ChooseMonitors(c.monitors, c.screen);
-    EXPECT_EQ(choice.clock, c.clock) << c.name;
-    QRegion black;
-    for (const QRect& r : choice.others) {
-      EXPECT_FALSE(r.intersects(choice.clock)) << c.name << ": black over the clock";
-      EXPECT_FALSE(black.intersects(r)) << c.name << ": two black windows overlap";
-      black += r;
-    }
-    EXPECT_EQ(black, c.black) << c.name;
-  }
-}
 
 TEST(ChoosePixelLayout, OnlyTrueColourIn32BitsIsDrawn) {
   const bool lsb = std::endian::native == std::endian::little;
@@ -94,22 +17,19 @@ TEST(ChoosePixelLayout, OnlyTrueColourIn32BitsIsDrawn) {
   EXPECT_EQ(ChoosePixelLayout(32, 0xFF, 0xFF00, 0xFF0000, lsb), PixelLayout::Unsupported);
 }
 
-TEST(ModifiersFromState, ReadsShiftControlAltAndSuper) {
-  EXPECT_EQ(ModifiersFromState(0), Qt::NoModifier);
-  EXPECT_EQ(ModifiersFromState(0x01), Qt::ShiftModifier);
-  EXPECT_EQ(ModifiersFromState(0x02), Qt::NoModifier);  // caps lock is no modifier
-  EXPECT_EQ(ModifiersFromState(0x04 | 0x08), Qt::ControlModifier | Qt::AltModifier);
-  EXPECT_EQ(ModifiersFromState(0x40 | 0x100), Qt::MetaModifier);  // a button held too
-}
-
-TEST(PointerMoved, OnlyADifferentPlaceCounts) {
-  std::optional<QPoint> last;
-  EXPECT_FALSE(PointerMoved(&last, {10, 10})) << "nothing seen before";
-  EXPECT_FALSE(PointerMoved(&last, {10, 10})) << "the server's own motion at the same place";
-  EXPECT_TRUE(PointerMoved(&last, {11, 10}));
-  EXPECT_TRUE(PointerMoved(&last, {11, 9}));
-  EXPECT_FALSE(PointerMoved(&last, {11, 9}));
-  EXPECT_EQ(last, QPoint(11, 9));
+TEST(ShiftFromState, ReadsShiftControlAltAndSuper) {
+  const struct {
+    std::uint16_t state;
+    ShiftState shift;
+  } cases[] = {
+      {0, {}},
+      {0x01, {.shift = true}},
+      {0x02, {}},  // caps lock is no modifier
+      {0x04 | 0x08, {.control = true, .alt = true}},
+      {0x40 | 0x100, {.meta = true}},  // a button held too
+      {0x01 | 0x04 | 0x08 | 0x40, {true, true, true, true}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ShiftFromState(c.state), c.shift) << c.state;
 }
 
 TEST(DebugRequested, AnyValueButEmptyOrZero) {
