@@ -4,15 +4,15 @@ std::string BasePath;
 
 namespace {
 
-std::size_t NameStart(std::string_view path) {
-  const auto slash = path.find_last_of('/');
-  return slash == std::string_view::npos ? 0 : slash + 1;
+std::size_t NameStart(std::string_view path, PathSyntax syntax) {
+  const auto end = path.find_last_of(syntax.separators);
+  return end == std::string_view::npos ? 0 : end + 1;
 }
 
 }  // namespace
 
-std::string MakeBasePath(std::string_view executablePath) {
-  const std::size_t nameStart = NameStart(executablePath);
+std::string MakeBasePath(std::string_view executablePath, PathSyntax syntax) {
+  const std::size_t nameStart = NameStart(executablePath, syntax);
   const auto dot = executablePath.rfind('.');
   if (dot == std::string_view::npos || dot < nameStart) {
     return std::string(executablePath) + ".in1";
@@ -20,10 +20,13 @@ std::string MakeBasePath(std::string_view executablePath) {
   return std::string(executablePath.substr(0, dot + 1)) + "in1";
 }
 
-std::string FolderOf(std::string_view path) {
-  const std::size_t nameStart = NameStart(path);
+std::string FolderOf(std::string_view path, PathSyntax syntax) {
+  const std::size_t nameStart = NameStart(path, syntax);
   if (nameStart == 0) return ".";
-  if (nameStart == 1) return "/";
+  // A root or a drive keeps its separator: "C:" alone means the drive's current folder.
+  const bool drive = syntax.drives &&
+                     (path[nameStart - 1] == ':' || (nameStart >= 2 && path[nameStart - 2] == ':'));
+  if (nameStart == 1 || drive) return std::string(path.substr(0, nameStart));
   return std::string(path.substr(0, nameStart - 1));
 }
 
@@ -47,12 +50,12 @@ bool IsSystemFolder(std::string_view folder, std::string_view installPrefix) {
 }
 
 std::string PlaceBasePath(std::string_view basePath, bool executableFolderWritable,
-                          std::string_view userFolder) {
+                          std::string_view userFolder, PathSyntax syntax) {
   if (executableFolderWritable) return std::string(basePath);
   if (userFolder.empty()) return {};
   std::string placed(userFolder);
-  if (placed.back() != '/') placed.push_back('/');
-  placed.append(basePath.substr(NameStart(basePath)));
+  if (placed.back() != '/' && placed.back() != syntax.joiner) placed.push_back(syntax.joiner);
+  placed.append(basePath.substr(NameStart(basePath, syntax)));
   return placed;
 }
 

@@ -20,6 +20,10 @@ constexpr TColor HubColor = 0x808080;         // grey
 constexpr TColor CaptionColor = 0xFFFFFF;     // white
 constexpr int CaptionTop = 10;
 constexpr int CaptionPoints = 40;
+// A caption too wide for the picture at CaptionPoints is drawn smaller, this far from either
+// edge; below the smallest size it is cut off at the edges instead.
+constexpr int CaptionMargin = 16;
+constexpr int SmallestCaptionPoints = 8;
 constexpr char ZeroShownAs = '\xD8';  // slashed zero in Windows-1252
 
 // Up to this many bytes the caption is measured and drawn as one text, kerning included;
@@ -31,10 +35,10 @@ constexpr std::size_t MaxSliceBytes = 2048;
 // The caption is cut off above the faces, so its strip never covers a hand.
 constexpr int CaptionAreaBottom = FaceRect[LocalFace].top;
 
-void SetCaptionFont(Canvas& canvas) {
+void SetCaptionFont(Canvas& canvas, int points) {
   canvas.SetFontName("Verdana");
   canvas.SetFontStyle(FontStyle{});
-  canvas.SetFontSize(CaptionPoints);
+  canvas.SetFontSize(points);
   canvas.SetFontColor(CaptionColor);
   canvas.SetBrushStyle(BrushStyle::Clear);
 }
@@ -43,6 +47,39 @@ std::string ShownCaption(std::string_view text) {
   std::string shown(text);
   std::replace(shown.begin(), shown.end(), '0', ZeroShownAs);
   return shown;
+}
+
+// Whether a text, centred on the picture as the caption is, inks and takes no more than the
+// picture's width less the margins, in the canvas's font.
+bool FitsAcross(const Canvas& canvas, std::string_view shown) {
+  const int width = canvas.TextWidth(shown);
+  const TextBox text = canvas.MeasureText(shown);
+  const int x = (PictureWidth - width) / 2;
+  return x + std::min(0, text.ink.left) >= CaptionMargin &&
+         x + std::max(width, text.ink.Right()) <= PictureWidth - CaptionMargin;
+}
+
+// The largest size up to CaptionPoints at which the caption fits across the picture, not
+// below SmallestCaptionPoints; the canvas's font is left at it. Width grows about in step
+// with the size, so the search starts where that puts it and looks to either side.
+int FitCaptionPoints(Canvas& canvas, std::string_view shown) {
+  canvas.SetFontSize(CaptionPoints);
+  if (FitsAcross(canvas, shown)) return CaptionPoints;
+  const int width = std::max(1, canvas.TextWidth(shown));
+  int points = std::clamp(CaptionPoints * (PictureWidth - 2 * CaptionMargin) / width,
+                          SmallestCaptionPoints, CaptionPoints - 1);
+  const auto fits = [&](int size) {
+    canvas.SetFontSize(size);
+    return FitsAcross(canvas, shown);
+  };
+  if (fits(points)) {
+    while (points < CaptionPoints - 1 && fits(points + 1)) ++points;
+  } else {
+    while (points > SmallestCaptionPoints && !fits(points - 1)) --points;
+    if (points > SmallestCaptionPoints) --points;
+  }
+  canvas.SetFontSize(points);
+  return points;
 }
 
 // A missing artwork leaves a black picture rather than nothing to draw on; every pixel is
@@ -90,7 +127,7 @@ ClockPicture::ClockPicture(CanvasMaker makeCanvas, const PixelBuffer& artwork,
   for (int f = 0; f < FaceCount; ++f) {
     FaceBackground_[f] = picture_.Copy(FaceSquare(static_cast<Face>(f)));
   }
-  SetCaptionFont(*canvas_);
+  SetCaptionFont(*canvas_, CaptionPoints);
   PrepareCaption();
 }
 
@@ -267,10 +304,15 @@ void ClockPicture::PrepareCaption() {
 
   std::string slice;
   double sliceX = 0;  // picture x of the slice's left edge
+  int points = SmallestCaptionPoints;
   if (CaptionText_.size() <= WholeCaptionBytes) {
     slice = ShownCaption(CaptionText_);
+    points = FitCaptionPoints(*canvas_, slice);
     sliceX = (PictureWidth - canvas_->TextWidth(slice)) / 2;
   } else {
+    // So long a caption fits at no size: even the narrowest glyphs at the smallest size
+    // take more than three pixels each.
+    canvas_->SetFontSize(points);
     // 256 possible bytes, 256 advances: enough to place a caption of any length.
     std::array<double, 256> advance{};
     for (int b = 0; b < 256; ++b) {
@@ -282,7 +324,7 @@ void ClockPicture::PrepareCaption() {
     const long long x = (PictureWidth - std::llround(width)) / 2;
 
     // Whole glyphs of margin on both sides catch ink that overhangs its advance.
-    const double margin = 2.0 * PointsToPixels(CaptionPoints);
+    const double margin = 2.0 * PointsToPixels(points);
     double pos = static_cast<double>(x);
     std::size_t first = 0;
     while (first < CaptionText_.size() &&
@@ -315,7 +357,7 @@ void ClockPicture::PrepareCaption() {
   captionStrip_ = picture_.Copy(area);
   {
     const std::unique_ptr<Canvas> strip = makeCanvas_(captionStrip_);
-    SetCaptionFont(*strip);
+    SetCaptionFont(*strip, points);
     strip->TextOut(sliceX - area.left, static_cast<double>(CaptionTop - area.top), slice);
   }
   captionRect_ = area;

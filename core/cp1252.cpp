@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 
 namespace {
 
@@ -25,4 +26,29 @@ std::optional<unsigned char> CharToCp1252(char16_t c) {
     if (kHigh[i] == c) return static_cast<unsigned char>(0x80 + i);
   }
   return std::nullopt;
+}
+
+std::u16string Cp1252ToText(std::string_view bytes) {
+  std::u16string text(bytes.size(), u'\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    text[i] = Cp1252ToChar(static_cast<unsigned char>(bytes[i]));
+  }
+  return text;
+}
+
+std::string TextToCp1252(std::u16string_view text) {
+  const auto high = [](char16_t c) { return c >= 0xD800 && c <= 0xDBFF; };
+  const auto low = [](char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; };
+  std::string bytes;
+  bytes.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    // A surrogate pair is one character that the code page cannot hold: one "?".
+    if (high(text[i]) && i + 1 < text.size() && low(text[i + 1])) {
+      ++i;
+      bytes.push_back('?');
+      continue;
+    }
+    bytes.push_back(static_cast<char>(CharToCp1252(text[i]).value_or('?')));
+  }
+  return bytes;
 }

@@ -1,18 +1,14 @@
 #include "qt/screenconfig.h"
 
-#include <QByteArray>
-#include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <string>
-#include <string_view>
 #include <utility>
 
 #include "core/settings_file.h"
-#include "qt/ansi.h"
+#include "qt/field_validators.h"
 #include "qt/label_fit.h"
-#include "qt/typing_limit.h"
 #include "ui_screenconfig.h"
 
 Tscreenconfig::Tscreenconfig(std::string settingsFile, QWidget* parent)
@@ -31,44 +27,45 @@ Tscreenconfig::Tscreenconfig(std::string settingsFile, QWidget* parent)
 
 Tscreenconfig::~Tscreenconfig() = default;
 
+namespace {
+
+QString Text(const std::u16string& text) {
+  return QString::fromStdU16String(text);
+}
+
+std::u16string Text(const QLineEdit* edit) {
+  return edit->text().toStdU16String();
+}
+
+}  // namespace
+
 void Tscreenconfig::FormCreate() {
   SettingsRecord settings = ReadSettingsFile(settingsFile_);
-  const FaceOffsets offsets = OffsetsOf(settings);
+  shown_ = FieldsFromRecord(settings);
   caption_ = settings.caption ? std::move(*settings.caption) : std::string(DefaultCaption);
-  shownCaption_ = AnsiToText(std::string_view(caption_).substr(0, std::size_t{CaptionFieldLength}));
-  ui_->ename->setMaxLength(CaptionFieldLength);
-  ui_->ename->setText(shownCaption_);
-  ui_->eLocal->setText(QString::number(offsets.LocalOffsetHours));
+  ui_->ename->setMaxLength(static_cast<int>(CaptionFieldLength));
+  ui_->ename->setText(Text(shown_.caption));
+  ui_->eLocal->setText(Text(shown_.local));
   // Empty while the face follows UTC, so that saving keeps it so.
-  ui_->eUTC->setText(offsets.UtcFollowsUtc ? QString() : QString::number(offsets.UtcOffsetHours));
+  ui_->eUTC->setText(Text(shown_.utc));
   ui_->eUTC->setPlaceholderText(QStringLiteral("auto"));
 
   // After the fields are filled, so that a longer offset from the file stays whole.
-  for (QLineEdit* edit : {ui_->ename, ui_->eLocal, ui_->eUTC}) {
-    const QVariant limit = edit->property("maxTypedLength");
-    if (limit.isValid()) edit->setValidator(new TypingLimit(edit, limit.toInt()));
-  }
+  for (QLineEdit* edit : {ui_->eLocal, ui_->eUTC}) edit->setValidator(new OffsetValidator(edit));
   ui_->ename->setValidator(new LineBreaksAsSpaces(ui_->ename));
 }
 
 void Tscreenconfig::btnOKClick() {
-  // Unchanged, the caption is saved as loaded, also where the field holds only its start.
-  // Moved rather than copied, and back after the save, so that it is held once.
-  const bool captionKept = ui_->ename->text() == shownCaption_;
-  SettingsRecord record{captionKept ? std::move(caption_) : TextToAnsi(ui_->ename->text()),
-                        TextToAnsi(ui_->eLocal->text()), TextToAnsi(ui_->eUTC->text())};
+  const SettingsRecord record =
+      RecordFromFields({Text(ui_->ename), Text(ui_->eLocal), Text(ui_->eUTC)}, shown_, caption_);
   const SaveResult result = WriteSettingsFile(settingsFile_, record);
-  if (captionKept) caption_ = std::move(*record.caption);
   if (result.ok) {
     accept();
     return;
   }
   // The fields keep what the user typed, to try again after fixing the cause or to cancel.
-  const QString fileName = QFile::decodeName(QByteArray::fromStdString(settingsFile_));
   QMessageBox::warning(this, windowTitle(),
-                       QStringLiteral("Die Einstellungen konnten nicht gespeichert werden.") +
-                           QLatin1Char('\n') + fileName + QLatin1Char('\n') +
-                           QString::fromStdString(result.error));
+                       QString::fromStdString(SaveFailedMessage(settingsFile_, result.error)));
 }
 
 void Tscreenconfig::Button2Click() {

@@ -1,39 +1,22 @@
 #include "win32/win32_fields.h"
 
-#include "win32/win32_ansi.h"
-#include "win32/win32_text.h"
+#include <algorithm>
 
-std::string CaptionOf(const SettingsRecord& record) {
-  return record.caption.value_or(std::string(DefaultCaption));
+#include "core/dialog_rules.h"
+
+std::u16string FromWide(std::wstring_view text) {
+  return std::u16string(text.begin(), text.end());
 }
 
-DialogFields FieldsFromRecord(const SettingsRecord& record) {
-  const FaceOffsets offsets = OffsetsOf(record);
-  const std::string caption = CaptionOf(record);
-  return {AnsiToWide(std::string_view(caption).substr(0, CaptionFieldLength)),
-          std::to_wstring(offsets.LocalOffsetHours),
-          offsets.UtcFollowsUtc ? std::wstring() : std::to_wstring(offsets.UtcOffsetHours)};
+std::wstring ToWide(std::u16string_view text) {
+  return std::wstring(text.begin(), text.end());
 }
 
-SettingsRecord RecordFromFields(const DialogFields& typed, const DialogFields& shown,
-                                const std::string& loadedCaption) {
-  return {typed.caption == shown.caption ? loadedCaption
-                                         : WideToAnsi(LineBreaksToSpaces(typed.caption)),
-          WideToAnsi(typed.local), WideToAnsi(typed.utc)};
-}
-
-std::wstring LineBreaksToSpaces(std::wstring_view text) {
-  std::wstring single;
-  single.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const wchar_t c = text[i];
-    if (c == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') continue;
-    single.push_back(c == L'\r' || c == L'\n' ? L' ' : c);
-  }
-  return single;
-}
-
-std::wstring SaveFailedMessage(const std::string& settingsFile, const std::string& reason) {
-  return L"Die Einstellungen konnten nicht gespeichert werden.\n" + Widen(settingsFile) + L"\n" +
-         Widen(reason);
+bool OffsetFieldTakes(std::wstring_view text, std::size_t selStart, std::size_t selEnd,
+                      std::wstring_view inserted) {
+  selEnd = std::min(selEnd, text.size());
+  selStart = std::min(selStart, selEnd);
+  std::wstring after(text.substr(0, selStart));
+  after.append(inserted).append(text.substr(selEnd));
+  return OffsetEditAllowed(FromWide(text), FromWide(after));
 }

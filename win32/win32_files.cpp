@@ -1,15 +1,16 @@
 #include "win32/win32_files.h"
 
-#include "win32/win32_base_path.h"
+#include "core/base_path.h"
 #include "win32/win32_folders.h"
 
 FilePlacement PlaceFiles(const std::string& exePath, const std::string& userFolder) {
-  const std::string basePath = WindowsBasePath(exePath);
-  if (FolderIsWritable(WindowsFolderOf(exePath))) return {basePath, {}};
-  if (userFolder.empty()) return {{}, "no folder for the settings: the system names none"};
+  const bool writable = FolderIsWritable(FolderOf(exePath, WindowsPaths));
+  const std::string placed =
+      PlaceBasePath(MakeBasePath(exePath, WindowsPaths), writable, userFolder, WindowsPaths);
+  if (placed.empty()) return {{}, "no folder for the settings: the system names none"};
   std::string reason;
-  if (!MakeFolders(userFolder, &reason)) {
+  if (!writable && !MakeFolders(userFolder, &reason)) {
     return {{}, "cannot make the folder " + userFolder + ": " + reason};
   }
-  return {WindowsPlaceBasePath(basePath, false, userFolder), {}};
+  return {placed, {}};
 }

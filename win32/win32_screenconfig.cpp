@@ -4,14 +4,15 @@
 // After windows.h, which it needs.
 #include <commctrl.h>
 
+#include <optional>
+
+#include "core/dialog_rules.h"
 #include "core/settings_file.h"
 #include "win32/win32_fields.h"
 #include "win32/win32_screenconfig_ids.h"
 #include "win32/win32_text.h"
 
 namespace {
-
-constexpr int OffsetTypingLimit = 2;
 
 struct DialogState {
   std::string settingsFile;
@@ -23,12 +24,25 @@ struct DialogState {
 
 void CondenseFontToFitLabels(HWND dialog, DialogState& state);
 
-std::wstring FieldText(HWND dialog, int id) {
-  const HWND edit = ::GetDlgItem(dialog, id);
+std::wstring FieldText(HWND edit) {
   std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(edit)) + 1, L'\0');
   const int n = ::GetWindowTextW(edit, text.data(), static_cast<int>(text.size()));
   text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
   return text;
+}
+
+// Nothing when the clipboard holds no text or cannot be opened.
+std::optional<std::wstring> ClipboardText(HWND owner) {
+  if (!::IsClipboardFormatAvailable(CF_UNICODETEXT) || !::OpenClipboard(owner)) return {};
+  std::optional<std::wstring> pasted;
+  if (const HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* text = static_cast<const wchar_t*>(::GlobalLock(data))) {
+      pasted = text;
+      ::GlobalUnlock(data);
+    }
+  }
+  ::CloseClipboard();
+  return pasted;
 }
 
 // The caption's edit control takes a pasted line break as a space, where Windows would
@@ -36,16 +50,9 @@ std::wstring FieldText(HWND dialog, int id) {
 LRESULT CALLBACK CaptionEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                  DWORD_PTR) {
   if (message == WM_PASTE) {
-    if (!::IsClipboardFormatAvailable(CF_UNICODETEXT) || !::OpenClipboard(edit)) return 0;
-    std::wstring pasted;
-    if (const HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
-      if (const auto* text = static_cast<const wchar_t*>(::GlobalLock(data))) {
-        pasted = text;
-        ::GlobalUnlock(data);
-      }
-    }
-    ::CloseClipboard();
-    const std::wstring single = LineBreaksToSpaces(pasted);
+    const std::optional<std::wstring> pasted = ClipboardText(edit);
+    if (!pasted) return 0;
+    const std::wstring single = ToWide(LineBreaksToSpaces(FromWide(*pasted)));
     ::SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(single.c_str()));
     return 0;
   }
@@ -53,21 +60,45 @@ LRESULT CALLBACK CaptionEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM 
   return ::DefSubclassProc(edit, message, wParam, lParam);
 }
 
+// An offset's edit control refuses a typed or pasted text that would leave no number, or
+// more characters than typing allows; control keys (Backspace, Ctrl+Z...) pass.
+LRESULT CALLBACK OffsetEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                DWORD_PTR) {
+  std::optional<std::wstring> inserted;
+  if (message == WM_CHAR && wParam >= 0x20)
+    inserted = std::wstring(1, static_cast<wchar_t>(wParam));
+  if (message == WM_PASTE) {
+    inserted = ClipboardText(edit);
+    if (!inserted) return 0;
+  }
+  if (inserted) {
+    DWORD selStart = 0;
+    DWORD selEnd = 0;
+    ::SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&selStart),
+                   reinterpret_cast<LPARAM>(&selEnd));
+    if (!OffsetFieldTakes(FieldText(edit), selStart, selEnd, *inserted)) {
+      ::MessageBeep(MB_OK);
+      return 0;
+    }
+  }
+  if (message == WM_NCDESTROY) ::RemoveWindowSubclass(edit, OffsetEditProc, 0);
+  return ::DefSubclassProc(edit, message, wParam, lParam);
+}
+
 void FormCreate(HWND dialog, DialogState& state) {
   const SettingsRecord record = ReadSettingsFile(state.settingsFile);
-  state.loadedCaption = CaptionOf(record);
+  state.loadedCaption = record.caption.value_or(std::string(DefaultCaption));
   state.shown = FieldsFromRecord(record);
   ::SendDlgItemMessageW(dialog, IDC_ENAME, EM_LIMITTEXT, CaptionFieldLength, 0);
-  ::SetDlgItemTextW(dialog, IDC_ENAME, state.shown.caption.c_str());
-  ::SetDlgItemTextW(dialog, IDC_ELOCAL, state.shown.local.c_str());
-  ::SetDlgItemTextW(dialog, IDC_EUTC, state.shown.utc.c_str());
+  ::SetDlgItemTextW(dialog, IDC_ENAME, ToWide(state.shown.caption).c_str());
+  ::SetDlgItemTextW(dialog, IDC_ELOCAL, ToWide(state.shown.local).c_str());
+  ::SetDlgItemTextW(dialog, IDC_EUTC, ToWide(state.shown.utc).c_str());
   // Shown while the field is empty, that is while the UTC face follows UTC.
   ::SendDlgItemMessageW(dialog, IDC_EUTC, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(L"auto"));
-  // After the fields are filled: the limit is on typing, a longer value from the file stays.
-  for (const int id : {IDC_ELOCAL, IDC_EUTC}) {
-    ::SendDlgItemMessageW(dialog, id, EM_LIMITTEXT, OffsetTypingLimit, 0);
-  }
   ::SetWindowSubclass(::GetDlgItem(dialog, IDC_ENAME), CaptionEditProc, 0, 0);
+  for (const int id : {IDC_ELOCAL, IDC_EUTC}) {
+    ::SetWindowSubclass(::GetDlgItem(dialog, id), OffsetEditProc, 0, 0);
+  }
 
   CondenseFontToFitLabels(dialog, state);
 }
@@ -138,9 +169,9 @@ void CondenseFontToFitLabels(HWND dialog, DialogState& state) {
 }
 
 void OkClick(HWND dialog, const DialogState& state) {
+  const auto field = [dialog](int id) { return FromWide(FieldText(::GetDlgItem(dialog, id))); };
   const SettingsRecord record = RecordFromFields(
-      {FieldText(dialog, IDC_ENAME), FieldText(dialog, IDC_ELOCAL), FieldText(dialog, IDC_EUTC)},
-      state.shown, state.loadedCaption);
+      {field(IDC_ENAME), field(IDC_ELOCAL), field(IDC_EUTC)}, state.shown, state.loadedCaption);
   const SaveResult result = WriteSettingsFile(state.settingsFile, record);
   if (result.ok) {
     ::EndDialog(dialog, IDOK);
@@ -149,7 +180,7 @@ void OkClick(HWND dialog, const DialogState& state) {
   // The fields keep what the user typed, to try again after fixing the cause or to cancel.
   wchar_t title[256] = L"";
   ::GetWindowTextW(dialog, title, 256);
-  ::MessageBoxW(dialog, SaveFailedMessage(state.settingsFile, result.error).c_str(), title,
+  ::MessageBoxW(dialog, Widen(SaveFailedMessage(state.settingsFile, result.error)).c_str(), title,
                 MB_OK | MB_ICONWARNING);
 }
 

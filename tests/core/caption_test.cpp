@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/clock_picture.h"
 #include "core/layout.h"
 #include "core/opdate.h"
+#include "core/settings_format.h"
 #include "tests/core/render_fixture.h"
 
 namespace {
@@ -80,11 +83,46 @@ TEST_F(CaptionTest, TheCaptionLooksTheSameAfterOneAndAThousandTicks) {
   }
 }
 
-TEST_F(CaptionTest, ACaptionWiderThanThePictureIsCutAtBothEdges) {
-  const QRect ink = Ink(CaptionPicture(std::string(60, 'H')));
+// Too wide even at the smallest size the caption is drawn in.
+TEST_F(CaptionTest, ACaptionWiderThanThePictureAtAnySizeIsCutAtBothEdges) {
+  const QRect ink = Ink(CaptionPicture(std::string(200, 'H')));
   // Letters run off both edges; a gap between two letters' ink is under 12 pixels.
   EXPECT_LE(ink.left(), 12);
   EXPECT_GE(ink.right(), PictureWidth - 13);
+}
+
+// A caption too wide at 40 points is drawn smaller, whole and clear of the edges.
+TEST_F(CaptionTest, ACaptionWiderThanThePictureIsDrawnSmallerToFit) {
+  for (const std::string& caption : {std::string(32, 'W'), std::string("DL1ABC/P Zeit\xFC"
+                                                                       "berblick 0123Wjg|_")}) {
+    ASSERT_EQ(caption.size(), 32u);
+    const QRect ink = Ink(CaptionPicture(caption));
+    ASSERT_FALSE(ink.isEmpty()) << caption;
+    EXPECT_GE(ink.left(), 8) << caption;
+    EXPECT_LE(ink.right(), PictureWidth - 9) << caption;
+    EXPECT_GE(ink.top(), 10) << caption;
+    // Not shrunk further than fitting asks: it still spans most of the width.
+    EXPECT_GE(ink.width(), PictureWidth / 2) << caption;
+  }
+}
+
+// A caption that fits is drawn at 40 points exactly as the canvas draws it alone: centred,
+// its cell's top 10 pixels down.
+TEST_F(CaptionTest, ACaptionThatFitsIsDrawnAtFortyPoints) {
+  for (const std::string& caption : {std::string(DefaultCaption), std::string(12, 'W')}) {
+    PixelBuffer expected = ToPixelBuffer(artwork);
+    {
+      const std::unique_ptr<Canvas> canvas = MakeCanvas(expected);
+      canvas->SetFontName("Verdana");
+      canvas->SetFontSize(40);
+      canvas->SetFontColor(0xFFFFFF);
+      canvas->SetBrushStyle(BrushStyle::Clear);
+      std::string shown = caption;
+      std::replace(shown.begin(), shown.end(), '0', '\xD8');
+      canvas->TextOut((PictureWidth - canvas->TextWidth(shown)) / 2, 10, shown);
+    }
+    EXPECT_EQ(CaptionPicture(caption), WrapPixels(expected).copy(CaptionArea)) << caption;
+  }
 }
 
 // 50 MiB of "H" and 128 of them are both an even number of letters whose total width is an

@@ -1,6 +1,9 @@
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QTest>
 #include <functional>
+#include <string>
 
 #include "qt/screenconfig.h"
 #include "tests/qt/dialog_fixture.h"
@@ -100,6 +103,48 @@ INSTANTIATE_TEST_SUITE_P(
                              [](QLineEdit* e) { Type(e, "BCDEFGHIJKLMNOPQRSTUVWXYZ"); },
                              "ABCDEFGHIJKLMNOPQRSTUVWXYZ"}),
     [](const auto& test) { return std::string(test.param.name); });
+
+struct Entered {
+  const char* text;
+  const char* typed;   // the field after typing text's characters one by one
+  const char* pasted;  // the field after pasting text whole
+};
+
+void PrintTo(const Entered& c, std::ostream* os) {
+  *os << c.text;
+}
+
+class OffsetEntry : public DialogTest, public ::testing::WithParamInterface<Entered> {};
+
+// Only what reads as a number gets in: a letter or a sign after a digit is refused.
+TEST_P(OffsetEntry, TakesASignAndDigitsOnly) {
+  const Entered& c = GetParam();
+  auto dialog = OpenDialog();
+  for (const char* name : {"eLocal", "eUTC"}) {
+    QLineEdit* edit = Field(*dialog, name);
+    Retype(edit, "");
+    Type(edit, c.text);
+    EXPECT_EQ(edit->text(), c.typed) << name << " typed";
+    Retype(edit, "");
+    QGuiApplication::clipboard()->setText(c.text);
+    edit->paste();
+    EXPECT_EQ(edit->text(), c.pasted) << name << " pasted";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, OffsetEntry,
+                         ::testing::Values(Entered{"ab", "", ""}, Entered{"-5", "-5", "-5"},
+                                           Entered{"+1", "+1", "+1"}, Entered{"1-", "1", ""},
+                                           Entered{"7b", "7", ""}),
+                         [](const auto& test) {
+                           std::string name;
+                           for (const char ch : std::string(test.param.text)) {
+                             name += ch == '-'   ? std::string("Minus")
+                                     : ch == '+' ? std::string("Plus")
+                                                 : std::string(1, ch);
+                           }
+                           return name;
+                         });
 
 TEST_F(DialogTest, PastingMoreThanTwoCharactersIsRefused) {
   auto dialog = OpenDialog();

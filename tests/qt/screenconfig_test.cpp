@@ -101,7 +101,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Typed{"Plain", "Hallo Welt", "5", "-7", "Hallo Welt\r\n5\r\n-7\r\n"},
                       Typed{"EmptyOffset", "QX0RZV", "", "-1", "QX0RZV\r\n\r\n-1\r\n"},
                       Typed{"EmptyEverything", "", "", "", "\r\n\r\n\r\n"},
-                      Typed{"NotNumbers", "x", "ab", "1a", "x\r\nab\r\n1a\r\n"},
                       Typed{"SlashedZero", u"QX\u00D8RZV"_qs, "0", "-1",
                             "QX\xD8RZV\r\n0\r\n-1\r\n"},
                       Typed{"EuroSign", u"5\u20AC"_qs, "1", "2", "5\x80\r\n1\r\n2\r\n"},
@@ -135,10 +134,7 @@ TEST_P(PasteIntoCaption, KeepsOneWholeLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Clipboards, PasteIntoCaption,
-    ::testing::Values(Pasted{"LineFeeds", "AB\n7\n8", "AB 7 8\r\n1\r\n2\r\n"},
-                      Pasted{"CrLfIsOneSpace", "AB\r\n7\r\n8", "AB 7 8\r\n1\r\n2\r\n"},
-                      Pasted{"LoneCr", "AB\r7", "AB 7\r\n1\r\n2\r\n"},
-                      Pasted{"EmptyLineBetween", "A\n\nB\r\n", "A  B \r\n1\r\n2\r\n"},
+    ::testing::Values(Pasted{"LineBreaksAreSpaces", "AB\r\n7\n8", "AB 7 8\r\n1\r\n2\r\n"},
                       Pasted{"LongerThanALineEditsDefault", QString(40000, u'L'),
                              std::string(40000, 'L') + "\r\n1\r\n2\r\n"}),
     [](const auto& test) { return std::string(test.param.name); });
@@ -183,8 +179,8 @@ TEST_P(HugeCaption, IsSavedWholeUnlessEdited) {
   WriteSettings(caption + "\r\n1\r\n2\r\n");
   auto dialog = OpenDialog();
   QLineEdit* field = Field(*dialog, "ename");
-  ASSERT_EQ(field->text().size(), Tscreenconfig::CaptionFieldLength);
-  EXPECT_EQ(TextToAnsi(field->text()), caption.substr(0, Tscreenconfig::CaptionFieldLength));
+  ASSERT_EQ(static_cast<std::size_t>(field->text().size()), CaptionFieldLength);
+  EXPECT_EQ(TextToAnsi(field->text()), caption.substr(0, CaptionFieldLength));
   field->setFocus();
   GetParam().edit(field);
   const std::string shown = TextToAnsi(field->text());
@@ -204,7 +200,7 @@ void RetypeTheLastCharacter(QLineEdit* f) {
   const QChar last = f->text().back();
   QTest::keyClick(f, Qt::Key_End);
   QTest::keyClick(f, Qt::Key_Backspace);
-  ASSERT_EQ(f->text().size(), Tscreenconfig::CaptionFieldLength - 1);
+  ASSERT_EQ(static_cast<std::size_t>(f->text().size()), CaptionFieldLength - 1);
   Type(f, QString(last));
 }
 

@@ -64,12 +64,13 @@ cmp -s "$settings" "$work/expected" ||
   fail "saved $(bytes "$settings"), expected $(bytes "$work/expected")"
 
 # Typing and Enter: the caption replaced, the offset longer than two characters left
-# alone and kept whole, the other one typed past its limit.
+# alone and kept whole, the other one typed past its limit with a letter and a sign where
+# no number takes them.
 printf 'OLD\r\n123\r\n-1\r\n' >"$settings"
 start_dialog
 xdotool type --delay 60 'DL1äß'
 xdotool key Tab Tab
-xdotool type --delay 60 '123'
+xdotool type --delay 60 'a1-23'
 sleep 0.5
 import -window root "$shots/typed.png"
 xdotool key Return

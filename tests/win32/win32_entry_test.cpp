@@ -1,11 +1,10 @@
-// The Windows entry's pure rules: which mode the host asks for, where the files go.
+// The Windows entry's pure rules: which mode the host asks for.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "win32/win32_base_path.h"
 #include "win32/win32_mode.h"
 
 namespace {
@@ -46,49 +45,6 @@ TEST(SelectWindowsMode, FollowsTheHostsSwitches) {
     EXPECT_EQ(static_cast<int>(got.kind), static_cast<int>(c.request.kind)) << shown;
     EXPECT_EQ(got.window, c.request.window) << shown;
   }
-}
-
-TEST(WindowsBasePath, ReplacesOnlyTheFileNamesExtension) {
-  const struct {
-    const char* exe;
-    const char* base;
-  } cases[] = {
-      {"C:\\Windows\\System32\\dualclock.scr", "C:\\Windows\\System32\\dualclock.in1"},
-      {"C:\\Users\\a.b\\clock", "C:\\Users\\a.b\\clock.in1"},
-      {"C:/Users/a.b/clock", "C:/Users/a.b/clock.in1"},
-      {"D:\\x.y/uhr", "D:\\x.y/uhr.in1"},
-      {"C:x.scr", "C:x.in1"},
-      {"C:.scr", "C:.in1"},
-      {"\\\\server\\share.d\\saver", "\\\\server\\share.d\\saver.in1"},
-      {"C:\\Zeit\u00fcberblick\\\u6642\u8a08.v1.scr",
-       "C:\\Zeit\u00fcberblick\\\u6642\u8a08.v1.in1"},
-      {"clock.scr", "clock.in1"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(WindowsBasePath(c.exe), c.base) << c.exe;
-}
-
-TEST(WindowsFolderOf, KeepsTheRootsSeparator) {
-  const struct {
-    const char* path;
-    const char* folder;
-  } cases[] = {
-      {"C:\\Windows\\System32\\dualclock.scr", "C:\\Windows\\System32"},
-      {"C:\\dualclock.scr", "C:\\"},
-      {"C:dualclock.scr", "C:"},
-      {"\\dualclock.scr", "\\"},
-      {"C:/a/b.scr", "C:/a"},
-      {"dualclock.scr", "."},
-  };
-  for (const auto& c : cases) EXPECT_EQ(WindowsFolderOf(c.path), c.folder) << c.path;
-}
-
-TEST(WindowsPlaceBasePath, MovesToTheUsersFolderOnlyWhenTheExecutablesIsNotWritable) {
-  const std::string base = "C:\\Windows\\System32\\dualclock.in1";
-  const std::string user = "C:\\Users\\u\\AppData\\Roaming\\dualclock";
-  EXPECT_EQ(WindowsPlaceBasePath(base, true, user), base);
-  EXPECT_EQ(WindowsPlaceBasePath(base, false, user), user + "\\dualclock.in1");
-  EXPECT_EQ(WindowsPlaceBasePath(base, false, user + "\\"), user + "\\dualclock.in1");
-  EXPECT_EQ(WindowsPlaceBasePath(base, false, ""), base);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// What the Windows dialog shows for a settings file and what it saves.
+// What the Windows dialog's offset fields make of a key or a paste: the edit control's
+// selection replaced by what comes in, judged by the dialog's rules.
 #include "win32/win32_fields.h"
 
 #include <gtest/gtest.h>
@@ -7,63 +8,29 @@
 
 namespace {
 
-using namespace std::string_literals;
-
-TEST(WindowsDialogFields, ShowTheFileOrTheDefaults) {
+TEST(WindowsOffsetField, TakesASignAndDigitsTypedOrPasted) {
   const struct {
-    SettingsRecord record;
-    DialogFields fields;
+    std::wstring text;
+    std::size_t selStart, selEnd;
+    std::wstring inserted;
+    bool taken;
   } cases[] = {
-      {{}, {L"QX0RZV", L"0", L""}},  // no UTC number: the face follows UTC
-      {{"", "", ""}, {L"", L"0", L""}},
-      {{"A", "2", "-1"}, {L"A", L"2", L"-1"}},
-      {{"DL1\xE4\x80", "+3", " -12"}, {L"DL1\u00E4\u20AC", L"3", L"-12"}},
-      {{"A", "123", "x"}, {L"A", L"123", L"0"}},  // longer than typing allows: kept whole
-      {{"A", "-2147483648", "2147483648"}, {L"A", L"-2147483648", L"0"}},
+      {L"", 0, 0, L"ab", false},  // pasted
+      {L"", 0, 0, L"a", false},   // typed
+      {L"", 0, 0, L"-5", true},    {L"-", 1, 1, L"5", true},
+      {L"", 0, 0, L"+1", true},    {L"1", 1, 1, L"-", false},   // "1-"
+      {L"1", 0, 0, L"-", true},                                 // the sign typed before the digit
+      {L"12", 0, 2, L"-7", true},                               // over the selection
+      {L"12", 2, 2, L"3", false},  {L"", 0, 0, L"123", false},  // pasted whole or not at all
+      {L"100", 0, 1, L"", true},  // a longer value from the file shortened
+      {L"100", 3, 3, L"5", false}, {L"100", 2, 3, L"7", false},
+      {L"12", 5, 9, L"", true},  // a selection past the end is the end
   };
   for (const auto& c : cases) {
-    const DialogFields fields = FieldsFromRecord(c.record);
-    EXPECT_EQ(fields.caption, c.fields.caption);
-    EXPECT_EQ(fields.local, c.fields.local);
-    EXPECT_EQ(fields.utc, c.fields.utc);
+    EXPECT_EQ(OffsetFieldTakes(c.text, c.selStart, c.selEnd, c.inserted), c.taken)
+        << std::string(c.text.begin(), c.text.end()) << " + "
+        << std::string(c.inserted.begin(), c.inserted.end()) << " at " << c.selStart;
   }
-}
-
-TEST(WindowsDialogFields, SaveWindows1252WithoutLineBreaks) {
-  const DialogFields shown{L"QX0RZV", L"0", L""};
-  const SettingsRecord record =
-      RecordFromFields({L"\u00D8 a\r\nb\rc\nd \u6642", L"5", L""}, shown, "QX0RZV");
-  EXPECT_EQ(record, (SettingsRecord{"\xD8 a b c d ?", "5", ""}));
-  EXPECT_TRUE(SerializeSettings(record).has_value());
-}
-
-// The field holds only the start of a longer caption; left alone, the whole is saved.
-TEST(WindowsDialogFields, ACaptionLeftAsShownIsSavedWhole) {
-  const std::string caption = std::string(CaptionFieldLength, 'x') + "\xD8tail";
-  const SettingsRecord loaded{caption, "1", "2"};
-  const DialogFields shown = FieldsFromRecord(loaded);
-  ASSERT_EQ(shown.caption, std::wstring(CaptionFieldLength, L'x'));
-  EXPECT_EQ(RecordFromFields(shown, shown, CaptionOf(loaded)).caption, caption);
-  DialogFields edited = shown;
-  edited.caption.pop_back();
-  EXPECT_EQ(RecordFromFields(edited, shown, CaptionOf(loaded)).caption,
-            std::string(CaptionFieldLength - 1, 'x'));
-}
-
-TEST(WindowsDialogFields, LineBreaksBecomeOneSpaceEach) {
-  const struct {
-    std::wstring text, single;
-  } cases[] = {
-      {L"", L""},           {L"AB", L"AB"},         {L"A\r\nB", L"A B"},
-      {L"A\n\nB", L"A  B"}, {L"A\r\r\nB", L"A  B"}, {L"\r\n", L" "},
-  };
-  for (const auto& c : cases) EXPECT_EQ(LineBreaksToSpaces(c.text), c.single);
-}
-
-TEST(WindowsDialogFields, AFailedSaveNamesTheFileAndTheReason) {
-  EXPECT_EQ(SaveFailedMessage("C:\\Zeit\u00fcberblick\\dualclock.in1.ini", "Access denied."),
-            L"Die Einstellungen konnten nicht gespeichert werden.\n"
-            L"C:\\Zeit\u00fcberblick\\dualclock.in1.ini\nAccess denied.");
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 #include <string>
 #include <thread>
 
+#include "core/base_path.h"
 #include "tests/win32/win32_fixture.h"
-#include "win32/win32_base_path.h"
 #include "win32/win32_files.h"
 #include "win32/win32_folders.h"
 #include "win32/win32_lock_file.h"
@@ -67,7 +67,7 @@ TEST(WindowsExecutablePath, IsTheWholePathInAnyScript) {
   ASSERT_TRUE(child.Started());
   const std::string reported = child.ReadLine(20000);
   EXPECT_EQ(reported, ToUtf8(copy.wstring()));
-  EXPECT_EQ(WindowsBasePath(reported), ToUtf8(folder / "uhr.in1"));
+  EXPECT_EQ(MakeBasePath(reported, WindowsPaths), ToUtf8(folder / "uhr.in1"));
   EXPECT_EQ(child.Wait(20000), 0);
 }
 

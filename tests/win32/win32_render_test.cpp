@@ -284,6 +284,19 @@ TEST(Win32Picture, TheCaptionIsCentredAtTheTopWithItsZerosSlashed) {
   EXPECT_FALSE(zeros == Drawn(artwork, "AOBO", t, t));
 }
 
+// GDI measures the caption for the core's fitting: 32 wide letters come out whole.
+TEST(Win32Picture, ACaptionWiderThanThePictureIsDrawnSmallerToFit) {
+  const PixelBuffer artwork = SyntheticArtwork();
+  const TDaySeconds t = At(10, 8, 0);
+  const PixelBuffer wide = Drawn(artwork, std::string(32, 'W'), t, t);
+  Keep(wide, "win32_caption_wide");
+  const Rect ink = CaptionInk(artwork, wide);
+  ASSERT_FALSE(ink.IsEmpty()) << "no caption drawn";
+  EXPECT_GE(ink.left, 8);
+  EXPECT_LE(ink.Right(), PictureWidth - 8);
+  EXPECT_GT(ink.width, PictureWidth / 2);
+}
+
 TEST(Win32Picture, TheEmbeddedArtworkIsAnOpaque800By600Picture) {
   const PixelBuffer artwork = ClockPicture::LoadArtwork();
   ASSERT_EQ(artwork.GetSize(), (Size{800, 600}));

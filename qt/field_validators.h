@@ -6,9 +6,9 @@
 
 class QLineEdit;
 
-// A length limit on what the user types into a line edit. Unlike QLineEdit::maxLength it
-// keeps a longer text that the program sets, in full: an edit may not leave more than
-// `limit` characters unless it shortens the text.
+// An offset field takes what core/dialog_rules.h allows: an optional sign and digits, typed
+// or pasted, within the typing limit. Unlike QLineEdit::maxLength the limit keeps a longer
+// text that the program sets, in full.
 //
 // Undo and redo bring back texts the field held before, without asking: those stay
 // acceptable, or QLineEdit would take the restored text as invalid and stop refusing
@@ -16,22 +16,21 @@ class QLineEdit;
 //
 // Install it after the field is filled: QLineEdit stops undoing refused edits once the
 // text it holds has been judged invalid.
-class TypingLimit : public QValidator {
+class OffsetValidator : public QValidator {
  public:
-  TypingLimit(QLineEdit* edit, int limit);
+  explicit OffsetValidator(QLineEdit* edit);
 
   State validate(QString& input, int& pos) const override;
 
  private:
   void Held(const QString& text);
 
-  int limit_;
   QString current_;     // the text the field holds before the edit being judged
-  QSet<QString> held_;  // texts over the limit the field has held
+  QSet<QString> held_;  // texts the field has held
 };
 
-// The caption is one line of the settings file: a line break pasted into it becomes a
-// space (CR LF as one), and the field holds one line whatever comes in.
+// A line break pasted into the caption becomes a space (CR LF as one), and the field holds
+// one line whatever comes in.
 class LineBreaksAsSpaces : public QValidator {
  public:
   using QValidator::QValidator;
