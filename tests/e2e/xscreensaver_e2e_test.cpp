@@ -33,6 +33,17 @@ QByteArray Command(const xharness::OrdinaryUser& user, const QProcessEnvironment
   return out.isEmpty() ? QByteArray(" ") : out;
 }
 
+// Runs the display modes' command (`action` and `command`) as the user; what it printed,
+// or null when it failed.
+QByteArray RunSetup(const xharness::OrdinaryUser& user, const QProcessEnvironment& environment,
+                    const QString& script, const QString& action, const QString& command) {
+  Child setup;
+  if (user.switchNeeded) setup.RunAs(user.uid, user.gid);
+  if (!setup.Start("sh", {script, action, command}, environment)) return {};
+  if (!setup.WaitForExit(10000) || setup.Crashed() || setup.ExitCode() != 0) return {};
+  return setup.Output();
+}
+
 // A user's settings file from an earlier session: another mode picked, never locking, no
 // fading, so that a key ends it at once.
 constexpr char EarlierSettings[] =
@@ -94,6 +105,8 @@ void PrintTo(const XScreensaverCase& c, std::ostream* out) {
   *out << c.name;
 }
 
+class XScreensaverMissing : public xharness::SaverFixture {};
+
 class XScreensaver : public xharness::SaverFixture,
                      public ::testing::WithParamInterface<XScreensaverCase> {};
 
@@ -123,9 +136,9 @@ TEST_P(XScreensaver, ShowsTheClockOnEveryMonitorAndAKeyEndsIt) {
   }
   ASSERT_TRUE(xharness::PaintRoot(x_, "#3060a0"));
 
-  const QString script = copy_.Dir() + "/add-to-xscreensaver";
+  const QString script = copy_.Dir() + "/dualclock-xscreensaver";
   ASSERT_TRUE(
-      QFile::copy(DUALCLOCK_SOURCE_DIR "/packaging/xscreensaver/add-to-xscreensaver", script));
+      QFile::copy(DUALCLOCK_SOURCE_DIR "/packaging/xscreensaver/dualclock-xscreensaver", script));
   QTemporaryDir home;
   ASSERT_TRUE(home.isValid());
   if (GetParam().earlierSettings) {
@@ -145,9 +158,9 @@ TEST_P(XScreensaver, ShowsTheClockOnEveryMonitorAndAKeyEndsIt) {
   {
     Child add;
     if (user.switchNeeded) add.RunAs(user.uid, user.gid);
-    ASSERT_TRUE(add.Start("sh",
-                          {script, DisplayMode(copy_.Executable(), Frozen(), GetParam().options)},
-                          environment));
+    ASSERT_TRUE(add.Start(
+        "sh", {script, "add", DisplayMode(copy_.Executable(), Frozen(), GetParam().options)},
+        environment));
     ASSERT_TRUE(add.WaitForExit(10000));
     const QByteArray said = add.Output();
     ASSERT_EQ(add.ExitCode(), 0) << said.toStdString();
@@ -227,5 +240,90 @@ INSTANTIATE_TEST_SUITE_P(Saver, XScreensaver,
                                                             "--local-offset 7 --utc-offset auto",
                                                             "Hallo Welt", 7 * 3600 + 1800, 1800}),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// Once the program is gone (the user removed the package and forgot the way back) the mode
+// is still picked: xscreensaver then says the program is not installed, which is its own
+// notice, not a crash. The way back takes the mode out, and xscreensaver runs another.
+TEST_F(XScreensaverMissing, AfterTheProgramIsGoneNoCrashAndRemoveTakesTheModeOut) {
+  xharness::OrdinaryUser user;
+  QString error;
+  ASSERT_TRUE(xharness::FindOrdinaryUser(&user, &error)) << error.toStdString();
+  StartServer({800, 600});
+
+  const QString script = copy_.Dir() + "/dualclock-xscreensaver";
+  ASSERT_TRUE(
+      QFile::copy(DUALCLOCK_SOURCE_DIR "/packaging/xscreensaver/dualclock-xscreensaver", script));
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  {
+    QFile settings(home.filePath(".xscreensaver"));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write(EarlierSettings);
+  }
+  ASSERT_TRUE(xharness::HandOver(copy_.Dir(), user));
+  ASSERT_TRUE(xharness::HandOver(home.path(), user));
+  const QString log = home.filePath("xscreensaver.log");
+  QProcessEnvironment environment = x_.Environment();
+  environment.insert("HOME", home.path());
+  for (const char* name : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
+    environment.remove(name);
+  }
+  // The line the package's command writes, with the program where the test installed it.
+  const QString mode = copy_.Executable() + " --root";
+  ASSERT_FALSE(RunSetup(user, environment, script, "add", mode).isNull());
+  ASSERT_TRUE(QFile::remove(copy_.Executable()));
+
+  Child daemon;
+  if (user.switchNeeded) daemon.RunAs(user.uid, user.gid);
+  ASSERT_TRUE(daemon.Start("xscreensaver", {"--no-splash", "--verbose", "--log", log}, environment,
+                           home.path()));
+  QDeadlineTimer ready(15000);
+  while (Command(user, environment, {"-time"}).isNull() && !ready.hasExpired()) {
+    QThread::msleep(200);
+  }
+  ASSERT_FALSE(Command(user, environment, {"-time"}).isNull())
+      << "xscreensaver did not come up: " << daemon.Output().toStdString();
+  const auto logText = [&] {
+    QFile file(log);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  };
+  const auto waitFor = [&](const QByteArray& text, qsizetype from) {
+    QDeadlineTimer until(15000);
+    while (logText().indexOf(text, from) < 0 && !until.hasExpired()) QThread::msleep(200);
+    return logText().indexOf(text, from) >= 0;
+  };
+
+  ASSERT_FALSE(Command(user, environment, {"-activate"}).isNull());
+  const QByteArray forked = "forked \"" + mode.toLocal8Bit() + "\"";
+  ASSERT_TRUE(waitFor(forked, 0)) << logText().toStdString();
+  QThread::msleep(2000);
+  // For a human to look at: xscreensaver's notice, in its own words.
+  const QImage shot = xharness::Screenshot(x_);
+  shot.save(QDir::temp().filePath("xscreensaver_program_gone.png"));
+  const QByteArray missing = logText();
+  // xscreensaver words a program it cannot find with a status of its own (-33 in 6.06)
+  // and shows "is not installed"; a shell that could not run it would say 127, "crashed".
+  EXPECT_FALSE(missing.contains("crashed")) << missing.toStdString();
+  EXPECT_FALSE(missing.contains("with status 127")) << missing.toStdString();
+  EXPECT_FALSE(missing.contains("with status 126")) << missing.toStdString();
+  ASSERT_FALSE(Command(user, environment, {"-deactivate"}).isNull());
+
+  // The way back, which needs no program.
+  const QByteArray said = RunSetup(user, environment, script, "remove", mode);
+  EXPECT_TRUE(said.startsWith("dualclock: ") && said.count('\n') == 1) << said.toStdString();
+  QFile settings(home.filePath(".xscreensaver"));
+  ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+  const QByteArray after = settings.readAll();
+  EXPECT_FALSE(after.contains(copy_.Executable().toLocal8Bit())) << after.toStdString();
+  EXPECT_TRUE(after.contains("maze --root")) << after.toStdString();
+
+  // xscreensaver reads the file again and runs one of the modes left.
+  QThread::msleep(1500);
+  const qsizetype before = logText().size();
+  ASSERT_FALSE(Command(user, environment, {"-activate"}).isNull());
+  EXPECT_TRUE(waitFor("forked \"", before)) << logText().mid(before).toStdString();
+  EXPECT_LT(logText().indexOf(forked, before), 0) << logText().mid(before).toStdString();
+  Command(user, environment, {"-deactivate"});
+}
 
 }  // namespace
