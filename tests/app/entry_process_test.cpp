@@ -222,7 +222,10 @@ TEST_F(EntryTest, HelpPrintsSwitchesFilesAndStatusesOnStandardOutput) {
       // This copy's own files.
       QString::fromStdString(lock), QString::fromStdString(lock + ".ini"),
       "0  normal end, also when another instance holds the lock",
-      "1  the lock file cannot be created or removed", "no display", "went away"};
+      "1  the lock file cannot be created or removed", "no display", "went away",
+      // The way in and out of xscreensaver's list, and what the UTC face shows.
+      "dualclock-xscreensaver add", "dualclock-xscreensaver remove",
+      "UTC, Coordinated Universal Time unless the settings file pins it"};
   for (const bool held : {false, true}) {
     for (const char* argument : {"--help", "-h"}) {
       SCOPED_TRACE(std::string(argument) + (held ? ", lock held" : ", stale lock"));
@@ -236,6 +239,11 @@ TEST_F(EntryTest, HelpPrintsSwitchesFilesAndStatusesOnStandardOutput) {
       EXPECT_TRUE(run.stdErr.isEmpty()) << run.stdErr.toStdString();
       for (const QString& text : needed) {
         EXPECT_TRUE(run.stdOut.contains(text)) << "missing: " << text.toStdString();
+      }
+      // A terminal's width, but for this copy's own paths, which are as long as they are.
+      for (const QString& line : run.stdOut.split('\n')) {
+        if (line.contains(QString::fromStdString(lock))) continue;
+        EXPECT_LE(line.size(), 80) << line.toStdString();
       }
       EXPECT_TRUE(fs::exists(lock));
       if (fd >= 0) ::close(fd);

@@ -33,6 +33,17 @@ QByteArray Command(const xharness::OrdinaryUser& user, const QProcessEnvironment
   return out.isEmpty() ? QByteArray(" ") : out;
 }
 
+// Runs the display modes' command (`action` and `command`) as the user; what it printed,
+// or null when it failed.
+QByteArray RunSetup(const xharness::OrdinaryUser& user, const QProcessEnvironment& environment,
+                    const QString& script, const QString& action, const QString& command) {
+  Child setup;
+  if (user.switchNeeded) setup.RunAs(user.uid, user.gid);
+  if (!setup.Start("sh", {script, action, command}, environment)) return {};
+  if (!setup.WaitForExit(10000) || setup.Crashed() || setup.ExitCode() != 0) return {};
+  return setup.Output();
+}
+
 // A user's settings file from an earlier session: another mode picked, never locking, no
 // fading, so that a key ends it at once.
 constexpr char EarlierSettings[] =
@@ -94,14 +105,66 @@ void PrintTo(const XScreensaverCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class XScreensaver : public xharness::SaverFixture,
+// An ordinary user with a home of their own, the command that edits their display modes,
+// and xscreensaver's environment and log for them.
+class XScreensaverUser : public xharness::SaverFixture {
+ protected:
+  // After StartServer: the copy of the command, the home (with `EarlierSettings` or none),
+  // both handed to the user.
+  void PrepareUser(bool earlierSettings) {
+    QString error;
+    ASSERT_TRUE(xharness::FindOrdinaryUser(&user_, &error)) << error.toStdString();
+    script_ = copy_.Dir() + "/dualclock-xscreensaver";
+    ASSERT_TRUE(QFile::copy(DUALCLOCK_SOURCE_DIR "/packaging/xscreensaver/dualclock-xscreensaver",
+                            script_));
+    ASSERT_TRUE(home_.isValid());
+    if (earlierSettings) {
+      QFile settings(home_.filePath(".xscreensaver"));
+      ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+      settings.write(EarlierSettings);
+    }
+    ASSERT_TRUE(xharness::HandOver(copy_.Dir(), user_));
+    ASSERT_TRUE(xharness::HandOver(home_.path(), user_));
+    log_ = home_.filePath("xscreensaver.log");
+    environment_ = x_.Environment();
+    environment_.insert("HOME", home_.path());
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
+      environment_.remove(name);
+    }
+  }
+
+  // Starts xscreensaver as the user and waits until it answers.
+  void StartDaemon() {
+    if (user_.switchNeeded) daemon_.RunAs(user_.uid, user_.gid);
+    ASSERT_TRUE(daemon_.Start("xscreensaver", {"--no-splash", "--verbose", "--log", log_},
+                              environment_, home_.path()));
+    QDeadlineTimer ready(15000);
+    while (Command(user_, environment_, {"-time"}).isNull() && !ready.hasExpired()) {
+      QThread::msleep(200);
+    }
+    ASSERT_FALSE(Command(user_, environment_, {"-time"}).isNull())
+        << "xscreensaver did not come up: " << daemon_.Output().toStdString();
+  }
+
+  QByteArray Log() const {
+    QFile file(log_);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+
+  xharness::OrdinaryUser user_;
+  QString script_;
+  QTemporaryDir home_;
+  QString log_;
+  QProcessEnvironment environment_;
+  Child daemon_;
+};
+
+class XScreensaver : public XScreensaverUser,
                      public ::testing::WithParamInterface<XScreensaverCase> {};
 
 TEST_P(XScreensaver, ShowsTheClockOnEveryMonitorAndAKeyEndsIt) {
   const int monitors = GetParam().monitors;
-  xharness::OrdinaryUser user;
   QString error;
-  ASSERT_TRUE(xharness::FindOrdinaryUser(&user, &error)) << error.toStdString();
 
   StartServer({800 * monitors, 600});
   FreezeClock(clockcheck::FrozenMoment, clockcheck::FrozenSettings);
@@ -123,53 +186,17 @@ TEST_P(XScreensaver, ShowsTheClockOnEveryMonitorAndAKeyEndsIt) {
   }
   ASSERT_TRUE(xharness::PaintRoot(x_, "#3060a0"));
 
-  const QString script = copy_.Dir() + "/add-to-xscreensaver";
-  ASSERT_TRUE(
-      QFile::copy(DUALCLOCK_SOURCE_DIR "/packaging/xscreensaver/add-to-xscreensaver", script));
-  QTemporaryDir home;
-  ASSERT_TRUE(home.isValid());
-  if (GetParam().earlierSettings) {
-    QFile settings(home.filePath(".xscreensaver"));
-    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-    settings.write(EarlierSettings);
-  }
-  ASSERT_TRUE(xharness::HandOver(copy_.Dir(), user));
-  ASSERT_TRUE(xharness::HandOver(home.path(), user));
-  const QString log = home.filePath("xscreensaver.log");
-
-  QProcessEnvironment environment = x_.Environment();
-  environment.insert("HOME", home.path());
-  for (const char* name : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
-    environment.remove(name);
-  }
-  {
-    Child add;
-    if (user.switchNeeded) add.RunAs(user.uid, user.gid);
-    ASSERT_TRUE(add.Start("sh",
-                          {script, DisplayMode(copy_.Executable(), Frozen(), GetParam().options)},
-                          environment));
-    ASSERT_TRUE(add.WaitForExit(10000));
-    const QByteArray said = add.Output();
-    ASSERT_EQ(add.ExitCode(), 0) << said.toStdString();
-    EXPECT_TRUE(said.startsWith("dualclock: ") && said.count('\n') == 1) << said.toStdString();
-  }
-  Child daemon;
-  if (user.switchNeeded) daemon.RunAs(user.uid, user.gid);
-  ASSERT_TRUE(daemon.Start("xscreensaver", {"--no-splash", "--verbose", "--log", log}, environment,
-                           home.path()));
+  ASSERT_NO_FATAL_FAILURE(PrepareUser(GetParam().earlierSettings));
+  const QByteArray said = RunSetup(user_, environment_, script_, "add",
+                                   DisplayMode(copy_.Executable(), Frozen(), GetParam().options));
+  EXPECT_TRUE(said.startsWith("dualclock: ") && said.count('\n') == 1) << said.toStdString();
   // Whatever happens below, no hack outlives the test.
   struct Reaper {
     QString executable;
     ~Reaper() { xharness::KillAll(xharness::ProcessesRunning(executable)); }
   } reaper{copy_.Executable()};
-
-  QDeadlineTimer ready(15000);
-  while (Command(user, environment, {"-time"}).isNull() && !ready.hasExpired()) {
-    QThread::msleep(200);
-  }
-  ASSERT_FALSE(Command(user, environment, {"-time"}).isNull())
-      << "xscreensaver did not come up: " << daemon.Output().toStdString();
-  ASSERT_FALSE(Command(user, environment, {"-activate"}).isNull());
+  ASSERT_NO_FATAL_FAILURE(StartDaemon());
+  ASSERT_FALSE(Command(user_, environment_, {"-activate"}).isNull());
 
   std::vector<clockcheck::HandPoint> hands;
   for (int i = 0; i < monitors; ++i) {
@@ -195,7 +222,7 @@ TEST_P(XScreensaver, ShowsTheClockOnEveryMonitorAndAKeyEndsIt) {
   QDeadlineTimer deactivated(10000);
   QByteArray state;
   do {
-    state = Command(user, environment, {"-time"});
+    state = Command(user_, environment_, {"-time"});
     if (state.contains("non-blanked")) break;
     QThread::msleep(200);
   } while (!deactivated.hasExpired());
@@ -208,7 +235,7 @@ TEST_P(XScreensaver, ShowsTheClockOnEveryMonitorAndAKeyEndsIt) {
   EXPECT_TRUE(xharness::ProcessesRunning(copy_.Executable()).empty())
       << "the saver outlived the deactivation";
 
-  QFile logFile(log);
+  QFile logFile(log_);
   ASSERT_TRUE(logFile.open(QIODevice::ReadOnly)) << "no log from xscreensaver";
   const QByteArray text = logFile.readAll();
   // An instance that ends before it is told to shows as "crashed" on the screen; the log
@@ -227,5 +254,57 @@ INSTANTIATE_TEST_SUITE_P(Saver, XScreensaver,
                                                             "--local-offset 7 --utc-offset auto",
                                                             "Hallo Welt", 7 * 3600 + 1800, 1800}),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// Once the program is gone (the user removed the package and forgot the way back) the mode
+// is still picked: xscreensaver then says the program is not installed, which is its own
+// notice, not a crash. The way back takes the mode out, and xscreensaver runs another.
+TEST_F(XScreensaverUser, AfterTheProgramIsGoneNoCrashAndRemoveTakesTheModeOut) {
+  StartServer({800, 600});
+  ASSERT_NO_FATAL_FAILURE(PrepareUser(true));
+  // The line the package's command writes, with the program where the test installed it.
+  const QString mode = copy_.Executable() + " --root";
+  ASSERT_FALSE(RunSetup(user_, environment_, script_, "add", mode).isNull());
+  ASSERT_TRUE(QFile::remove(copy_.Executable()));
+
+  ASSERT_NO_FATAL_FAILURE(StartDaemon());
+  const auto logText = [&] { return Log(); };
+  const auto waitFor = [&](const QByteArray& text, qsizetype from) {
+    QDeadlineTimer until(15000);
+    while (logText().indexOf(text, from) < 0 && !until.hasExpired()) QThread::msleep(200);
+    return logText().indexOf(text, from) >= 0;
+  };
+
+  ASSERT_FALSE(Command(user_, environment_, {"-activate"}).isNull());
+  const QByteArray forked = "forked \"" + mode.toLocal8Bit() + "\"";
+  ASSERT_TRUE(waitFor(forked, 0)) << logText().toStdString();
+  QThread::msleep(2000);
+  // For a human to look at: xscreensaver's notice, in its own words.
+  const QImage shot = xharness::Screenshot(x_);
+  shot.save(QDir::temp().filePath("xscreensaver_program_gone.png"));
+  const QByteArray missing = logText();
+  // xscreensaver words a program it cannot find with a status of its own (-33 in 6.06)
+  // and shows "is not installed"; a shell that could not run it would say 127, "crashed".
+  EXPECT_FALSE(missing.contains("crashed")) << missing.toStdString();
+  EXPECT_FALSE(missing.contains("with status 127")) << missing.toStdString();
+  EXPECT_FALSE(missing.contains("with status 126")) << missing.toStdString();
+  ASSERT_FALSE(Command(user_, environment_, {"-deactivate"}).isNull());
+
+  // The way back, which needs no program.
+  const QByteArray said = RunSetup(user_, environment_, script_, "remove", mode);
+  EXPECT_TRUE(said.startsWith("dualclock: ") && said.count('\n') == 1) << said.toStdString();
+  QFile settings(home_.filePath(".xscreensaver"));
+  ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+  const QByteArray after = settings.readAll();
+  EXPECT_FALSE(after.contains(copy_.Executable().toLocal8Bit())) << after.toStdString();
+  EXPECT_TRUE(after.contains("maze --root")) << after.toStdString();
+
+  // xscreensaver reads the file again and runs one of the modes left.
+  QThread::msleep(1500);
+  const qsizetype before = logText().size();
+  ASSERT_FALSE(Command(user_, environment_, {"-activate"}).isNull());
+  EXPECT_TRUE(waitFor("forked \"", before)) << logText().mid(before).toStdString();
+  EXPECT_LT(logText().indexOf(forked, before), 0) << logText().mid(before).toStdString();
+  Command(user_, environment_, {"-deactivate"});
+}
 
 }  // namespace

@@ -215,15 +215,15 @@ TEST_F(Installed, TheDebianPackageInstallsAProgramAnOrdinaryUserCanRun) {
   const xharness::CommandResult size =
       xharness::Run("dpkg-deb", {"--field", deb, "Installed-Size"}, environment);
   EXPECT_EQ(size.out.trimmed().toLongLong(), InstalledKiB(root)) << Output(size).toStdString();
-  const QStringList man = QDir(root + "/usr/share/man/man1").entryList({"dualclock.1*"});
-  EXPECT_EQ(man.size(), 1);
+  const QStringList man = QDir(root + "/usr/share/man/man1").entryList({"dualclock*.1*"});
+  EXPECT_EQ(man, QStringList({"dualclock-xscreensaver.1.gz", "dualclock.1.gz"}));
   // Where xscreensaver looks for its display modes and their descriptions.
   EXPECT_EQ(QFileInfo(root + "/usr/libexec/xscreensaver/dualclock").canonicalFilePath(),
             QFileInfo(root + "/usr/bin/dualclock").canonicalFilePath());
   // The README the man page sends its reader to, and the command that names the display
-  // mode in the user's ~/.xscreensaver.
+  // mode in the user's ~/.xscreensaver and takes it out again.
   EXPECT_TRUE(QFileInfo(root + "/usr/share/doc/dualclock/README.md.gz").isFile());
-  EXPECT_TRUE(QFileInfo(root + "/usr/share/dualclock/add-to-xscreensaver").isExecutable());
+  EXPECT_TRUE(QFileInfo(root + "/usr/bin/dualclock-xscreensaver").isExecutable());
   QFile description(root + "/usr/share/xscreensaver/config/dualclock.xml");
   ASSERT_TRUE(description.open(QIODevice::ReadOnly));
   const QByteArray xml = description.readAll();
