@@ -81,8 +81,8 @@ int RunHosted(const std::string& settingsFile, const HostSettings& host, std::ui
   SettingsRecord settings = WithHostSettings(ReadSettingsFile(settingsFile), host, &replaced);
   if (replaced > 0) {
     std::fprintf(stderr,
-                 "dualclock: --caption: %d character(s) outside Windows-1252 drawn without "
-                 "accents or as ?\n",
+                 "dualclock: --caption: %d character(s) that Windows-1252 cannot show are drawn "
+                 "without accents or as ?\n",
                  replaced);
   }
   return RunOnX11(*screen, std::move(settings), argc, argv);
