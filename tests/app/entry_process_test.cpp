@@ -57,6 +57,17 @@ class EntryTest : public ::testing::Test {
             QString::fromLocal8Bit(process.readAllStandardOutput())};
   }
 
+  // --help names the user's folder as the files' place, not the program's.
+  void ExpectFilesInTheUsersFolder() const {
+    QTemporaryDir config;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", config.path());
+    const Run help = Start({"--help"}, env);
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.stdOut.contains(config.path() + "/dualclock/dualclock.in1.ini"))
+        << help.stdOut.toStdString();
+  }
+
   QTemporaryDir dir_;
   QString exe_;
 };
@@ -319,13 +330,7 @@ TEST_F(EntryTest, NoFilesWhereOthersCanPlantLinks) {
   ASSERT_EQ(::chown(folder.c_str(), 0, users->gr_gid), 0);
   fs::permissions(folder, fs::perms::owner_all | fs::perms::group_all | fs::perms::set_gid |
                               fs::perms::others_read | fs::perms::others_exec);
-  QTemporaryDir config;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("XDG_CONFIG_HOME", config.path());
-  const Run help = Start({"--help"}, env);
-  EXPECT_EQ(help.exitCode, 0);
-  EXPECT_TRUE(help.stdOut.contains(config.path() + "/dualclock/dualclock.in1.ini"))
-      << help.stdOut.toStdString();
+  ExpectFilesInTheUsersFolder();
 
   // An account without a home, in a folder everyone can write.
   fs::permissions(folder, fs::perms::all | fs::perms::sticky_bit);
@@ -368,13 +373,7 @@ TEST_F(EntryTest, AFolderAnAccessListSharesKeepsNoFilesBesideTheProgram) {
   setfacl.start("setfacl", {"-m", "u:65534:rwx", dir_.path()});
   ASSERT_TRUE(setfacl.waitForFinished(10000));
   ASSERT_EQ(setfacl.exitCode(), 0) << setfacl.readAllStandardError().toStdString();
-  QTemporaryDir config;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("XDG_CONFIG_HOME", config.path());
-  const Run help = Start({"--help"}, env);
-  EXPECT_EQ(help.exitCode, 0);
-  EXPECT_TRUE(help.stdOut.contains(config.path() + "/dualclock/dualclock.in1.ini"))
-      << help.stdOut.toStdString();
+  ExpectFilesInTheUsersFolder();
 }
 
 // Root can write /usr/bin, yet files there would outlive the package. A private mount
