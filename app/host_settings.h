@@ -8,8 +8,10 @@
 
 // A caption typed on a UTF-8 command line as the settings file's Windows-1252 bytes. A
 // character the code page lacks becomes its letters without accents where it has them
-// ("ő" to "o"), else "?"; a line break becomes a space, as the dialog makes it. `replaced`
-// counts the characters that did not come through as typed.
+// ("ő" to "o"), else "?", as does a control character. A line break (CR LF too) becomes a
+// space, as the dialog makes it; a backslash before one joins the lines, the indentation
+// dropped; a run of blanks holding a tab becomes one space (xscreensaver's wrapped program
+// lines). `replaced` counts the characters that did not come through as typed.
 std::string CaptionFromUtf8(std::string_view utf8, int* replaced = nullptr);
 
 // The file's record with what the host's switches set laid over it, for one run.

@@ -212,6 +212,7 @@ int main(int argc, char** argv) {
       Report(problem);
       status = 1;
     } else {
+      SayWhenTheSettingsAreNotOurs(SettingsFileName(BasePath));
       status = RunWindow(request.action, SettingsFileName(BasePath), toolkitArgc, toolkitArgv);
     }
   }

@@ -12,6 +12,7 @@
 #include "core/hauptwin.h"
 #include "core/mode.h"
 #include "core/settings_file.h"
+#include "posix/own_links.h"
 #include "posix/shutdown_watchdog.h"
 #include "posix/termination.h"
 #include "qt/qt_presentation.h"
@@ -67,6 +68,15 @@ int RunSaver(const std::string& settingsFile, int& argc, char** argv) {
   return status;
 }
 
+void SayWhenTheSettingsAreNotOurs(const std::string& settingsFile) {
+  if (settingsFile.empty()) return;
+  const OwnPath own = FollowOwnLinks(settingsFile);
+  if (!own.refusal.empty()) {
+    std::fprintf(stderr, "dualclock: settings file %s is neither read nor written: %s\n",
+                 settingsFile.c_str(), own.refusal.c_str());
+  }
+}
+
 int RunHosted(const std::string& settingsFile, const HostSettings& host, std::uint32_t window,
               int& argc, char** argv) {
   std::string error;
@@ -77,12 +87,13 @@ int RunHosted(const std::string& settingsFile, const HostSettings& host, std::ui
     return 1;
   }
   DisarmStartDeadline();
+  SayWhenTheSettingsAreNotOurs(settingsFile);
   int replaced = 0;
   SettingsRecord settings = WithHostSettings(ReadSettingsFile(settingsFile), host, &replaced);
   if (replaced > 0) {
     std::fprintf(stderr,
-                 "dualclock: --caption: %d character(s) outside Windows-1252 drawn without "
-                 "accents or as ?\n",
+                 "dualclock: --caption: %d character(s) that Windows-1252 cannot show are drawn "
+                 "without accents or as ?\n",
                  replaced);
   }
   return RunOnX11(*screen, std::move(settings), argc, argv);

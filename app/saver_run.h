@@ -13,3 +13,7 @@ int RunSaver(const std::string& settingsFile, int& argc, char** argv);
 // with the settings file's record as the host's switches change it; the file is only read.
 int RunHosted(const std::string& settingsFile, const HostSettings& host, std::uint32_t window,
               int& argc, char** argv);
+
+// A settings file reached through a link someone else could turn is neither read nor
+// written; the run goes on without it, and one line on standard error says why.
+void SayWhenTheSettingsAreNotOurs(const std::string& settingsFile);

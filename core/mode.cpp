@@ -38,6 +38,17 @@ bool IsWindowIdSwitch(std::string_view a) {
   return a == "--window-id" || a == "-window-id";
 }
 
+// "--name" or "-name".
+bool IsSwitch(std::string_view argument, std::string_view name) {
+  if (argument.substr(0, 2) == "--") argument.remove_prefix(1);
+  return argument.size() == name.size() + 1 && argument[0] == '-' && argument.substr(1) == name;
+}
+
+// A switch of ours that takes the next argument as its value, whatever that reads.
+bool IsHostSetting(std::string_view a) {
+  return IsSwitch(a, "caption") || IsSwitch(a, "local-offset") || IsSwitch(a, "utc-offset");
+}
+
 }  // namespace
 
 std::optional<std::uint32_t> ParseWindowId(std::string_view text) {
@@ -70,6 +81,10 @@ HostRequest SelectHost(const std::vector<std::string_view>& arguments,
   std::optional<std::uint32_t> explicitWindow;
   // Anything else the host adds is not ours to judge.
   for (std::size_t i = 0; i < arguments.size(); ++i) {
+    if (IsHostSetting(arguments[i])) {
+      ++i;  // a caption may well read "--window-id"
+      continue;
+    }
     if (!IsWindowIdSwitch(arguments[i])) continue;
     const std::optional<std::uint32_t> id =
         i + 1 < arguments.size() ? ParseWindowId(arguments[i + 1]) : std::nullopt;
@@ -104,16 +119,6 @@ std::optional<std::int32_t> ParseHourOffset(std::string_view text) {
   }
   return static_cast<std::int32_t>(value);
 }
-
-namespace {
-
-// "--name" or "-name".
-bool IsSwitch(std::string_view argument, std::string_view name) {
-  if (argument.substr(0, 2) == "--") argument.remove_prefix(1);
-  return argument.size() == name.size() + 1 && argument[0] == '-' && argument.substr(1) == name;
-}
-
-}  // namespace
 
 std::optional<std::string> ReadHostSettings(const std::vector<std::string_view>& arguments,
                                             HostSettings& settings) {

@@ -13,7 +13,8 @@ inline constexpr std::size_t SettingsFileLimit = std::size_t{64} << 20;
 
 // What the file holds. A file that cannot be read holds nothing (every line absent): a
 // missing one, a folder, a FIFO, a device, anything but a regular file, one larger than
-// SettingsFileLimit. Reading stops after the third line.
+// SettingsFileLimit, one reached through a link that is not the user's own (below).
+// Reading stops after the third line.
 SettingsRecord ReadSettingsFile(const std::string& path);
 
 struct SaveResult {
@@ -21,10 +22,11 @@ struct SaveResult {
   std::string error;  // the reason, in words, when !ok
 };
 
-// Replaces the file in one step: on failure the old file stays as it was. A symbolic link
-// at the path is followed and its target replaced when the link belongs to the user or
-// root; another user's link is refused, as it is not read either. A record whose texts hold a line
-// break is refused, as it would change the lines that follow.
+// Replaces the file in one step: on failure the old file stays as it was. Symbolic links
+// on the way are followed, and the last one's target replaced, only while every one of
+// them belongs to the user or root and lies in a folder that does too and nobody else can
+// write; otherwise the save is refused, as the file is not read either. A record whose
+// texts hold a line break is refused, as it would change the lines that follow.
 SaveResult WriteSettingsFile(const std::string& path, const SettingsRecord& record);
 
 // The process must end at once (a deadline in a signal handler) while a save may be under

@@ -13,6 +13,8 @@
 #include <random>
 #include <utility>
 
+#include "posix/own_links.h"
+
 namespace {
 
 constexpr int LineCount = 3;
@@ -49,42 +51,33 @@ std::string Reason(int err) {
   return std::strerror(err);
 }
 
-// A link someone else made is not followed: in a folder others can write, it would point
-// our reads and writes at a file of the user's choosing (the kernel's protected_symlinks
-// rule, which some systems leave off).
-bool ForeignLink(const struct stat& st) {
-  return S_ISLNK(st.st_mode) && st.st_uid != ::geteuid() && st.st_uid != 0;
-}
-
-constexpr char ForeignLinkReason[] = "it is a symbolic link that belongs to another user";
-
-// The file a save replaces: a link's target, so that a link the user made stays a link.
-std::string SaveTarget(const std::string& path) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-  char resolved[PATH_MAX];
-  if (::realpath(path.c_str(), resolved) != nullptr) return resolved;
-  // A link to a file not yet there: its target as written, beside the link if relative.
-  std::string target(static_cast<std::size_t>(st.st_size) + 1, '\0');
-  const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
-  if (n <= 0) return path;
-  target.resize(static_cast<std::size_t>(n));
-  if (target.front() == '/') return target;
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? target : path.substr(0, slash + 1) + target;
-}
-
-// A new file beside target, for this save only.
-int CreateTemporary(const std::string& target, std::string& name) {
+// A new file named after target in folder, for this save only.
+int CreateTemporary(int folder, const std::string& target, std::string& name) {
   std::random_device random;
   for (int attempt = 0; attempt < 100; ++attempt) {
     name = target + ".new" + std::to_string(random() % 1000000);
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    const int fd =
+        ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   errno = EEXIST;
   return -1;
 }
+
+// Closes a descriptor when it goes.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
 
 // The temporary file of the save under way, copied where a signal handler can read it.
 char g_saving[PATH_MAX + 32];
@@ -125,12 +118,11 @@ bool AbandonSaveInProgress() noexcept {
 }
 
 SettingsRecord ReadSettingsFile(const std::string& path) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0 || ForeignLink(st)) return {};
-  // Non-blocking, or a FIFO at the name would wait for a writer for ever. What was no link
-  // a moment ago is not followed should it have become one.
-  const int fd = ::open(path.c_str(),
-                        O_RDONLY | O_CLOEXEC | O_NONBLOCK | (S_ISLNK(st.st_mode) ? 0 : O_NOFOLLOW));
+  const OwnPath own = FollowOwnLinks(path);
+  if (!own.refusal.empty()) return {};
+  // Non-blocking, or a FIFO at the name would wait for a writer for ever. A link that has
+  // appeared on the way since is not followed.
+  const int fd = OpenWithoutLinks(own.path, O_RDONLY | O_NONBLOCK);
   if (fd < 0) return {};
   std::optional<std::string> head = ReadHead(fd);
   ::close(fd);
@@ -139,21 +131,26 @@ SettingsRecord ReadSettingsFile(const std::string& path) {
 
 SaveResult WriteSettingsFile(const std::string& path, const SettingsRecord& record) {
   if (HoldsLineBreak(record)) return {false, "a setting holds a line break"};
-  if (struct stat st{}; ::lstat(path.c_str(), &st) == 0 && ForeignLink(st)) {
-    return {false, ForeignLinkReason};
-  }
-  const std::string target = SaveTarget(path);
+  // A link the user made stays a link: its target is replaced.
+  const OwnPath own = FollowOwnLinks(path);
+  if (!own.refusal.empty()) return {false, own.refusal};
+  const std::size_t slash = own.path.rfind('/');
+  const std::string name = own.path.substr(slash + 1);
+  const Descriptor folder(
+      OpenWithoutLinks(slash == 0 ? "/" : own.path.substr(0, slash), O_PATH | O_DIRECTORY));
+  if (folder.get() < 0) return {false, Reason(errno)};
   struct stat old {};
-  const bool replacing = ::stat(target.c_str(), &old) == 0;
+  const bool replacing = ::fstatat(folder.get(), name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
   if (replacing && S_ISDIR(old.st_mode)) return {false, Reason(EISDIR)};
+  if (replacing && S_ISLNK(old.st_mode)) return {false, Reason(ELOOP)};  // made since
 
   std::string temporary;
-  const int fd = CreateTemporary(target, temporary);
+  const int fd = CreateTemporary(folder.get(), name, temporary);
   if (fd < 0) return {false, Reason(errno)};
-  const SaveInProgress saving(temporary);
+  const SaveInProgress saving(own.path.substr(0, slash + 1) + temporary);
   const auto fail = [&](int err) {
     ::close(fd);
-    ::unlink(temporary.c_str());
+    ::unlinkat(folder.get(), temporary.c_str(), 0);
     return SaveResult{false, Reason(err)};
   };
   if (replacing && ::fchmod(fd, old.st_mode & 07777) != 0) return fail(errno);
@@ -167,12 +164,12 @@ SaveResult WriteSettingsFile(const std::string& path, const SettingsRecord& reco
   if (::fsync(fd) != 0) return fail(errno);
   if (::close(fd) != 0) {
     const int err = errno;
-    ::unlink(temporary.c_str());
+    ::unlinkat(folder.get(), temporary.c_str(), 0);
     return {false, Reason(err)};
   }
-  if (::rename(temporary.c_str(), target.c_str()) != 0) {
+  if (::renameat(folder.get(), temporary.c_str(), folder.get(), name.c_str()) != 0) {
     const int err = errno;
-    ::unlink(temporary.c_str());
+    ::unlinkat(folder.get(), temporary.c_str(), 0);
     return {false, Reason(err)};
   }
   return {true, {}};

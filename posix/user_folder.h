@@ -2,10 +2,13 @@
 
 #include <string>
 
-// True when this process can create files in folder and nobody else but root can: a
-// folder others can write (/tmp, or a group's shared folder) lets them put links or FIFOs
-// at our files' names. It belongs to the user or root; a group that may write it is the
-// user's own private group.
+// True when nobody but the user and root can write folder: a folder others can write
+// (/tmp, a group's shared folder, one whose access list names another user or a group)
+// lets them put links or FIFOs at our files' names. It belongs to the user or root; a
+// group that may write it is the user's own private group.
+bool FolderIsNotShared(const std::string& folder);
+
+// The same, and this process can create files in it.
 bool FolderIsWritableAndNotShared(const std::string& folder);
 
 // The user's own configuration folder for this program: $XDG_CONFIG_HOME/dualclock when

@@ -57,6 +57,17 @@ class EntryTest : public ::testing::Test {
             QString::fromLocal8Bit(process.readAllStandardOutput())};
   }
 
+  // --help names the user's folder as the files' place, not the program's.
+  void ExpectFilesInTheUsersFolder() const {
+    QTemporaryDir config;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", config.path());
+    const Run help = Start({"--help"}, env);
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.stdOut.contains(config.path() + "/dualclock/dualclock.in1.ini"))
+        << help.stdOut.toStdString();
+  }
+
   QTemporaryDir dir_;
   QString exe_;
 };
@@ -327,13 +338,7 @@ TEST_F(EntryTest, NoFilesWhereOthersCanPlantLinks) {
   ASSERT_EQ(::chown(folder.c_str(), 0, users->gr_gid), 0);
   fs::permissions(folder, fs::perms::owner_all | fs::perms::group_all | fs::perms::set_gid |
                               fs::perms::others_read | fs::perms::others_exec);
-  QTemporaryDir config;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("XDG_CONFIG_HOME", config.path());
-  const Run help = Start({"--help"}, env);
-  EXPECT_EQ(help.exitCode, 0);
-  EXPECT_TRUE(help.stdOut.contains(config.path() + "/dualclock/dualclock.in1.ini"))
-      << help.stdOut.toStdString();
+  ExpectFilesInTheUsersFolder();
 
   // An account without a home, in a folder everyone can write.
   fs::permissions(folder, fs::perms::all | fs::perms::sticky_bit);
@@ -364,6 +369,19 @@ TEST_F(EntryTest, NoFilesWhereOthersCanPlantLinks) {
   EXPECT_FALSE(fs::exists(InDir("dualclock.in1")));
   std::ifstream in(InDir("victim"));
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "one\ntwo\nthree\nfour\nfive\n");
+}
+
+// An access list that lets another user write the program's folder shares it, even where
+// the group bits (the list's mask) pass for the user's private group.
+TEST_F(EntryTest, AFolderAnAccessListSharesKeepsNoFilesBesideTheProgram) {
+  fs::permissions(dir_.path().toStdString(), fs::perms::owner_all | fs::perms::group_read |
+                                                 fs::perms::group_exec | fs::perms::others_read |
+                                                 fs::perms::others_exec);
+  QProcess setfacl;
+  setfacl.start("setfacl", {"-m", "u:65534:rwx", dir_.path()});
+  ASSERT_TRUE(setfacl.waitForFinished(10000));
+  ASSERT_EQ(setfacl.exitCode(), 0) << setfacl.readAllStandardError().toStdString();
+  ExpectFilesInTheUsersFolder();
 }
 
 // Root can write /usr/bin, yet files there would outlive the package. A private mount
@@ -520,6 +538,40 @@ TEST_F(RunningEntryTest, InAFolderEveryoneCanWriteTheFilesGoToTheUsersFolder) {
   EXPECT_FALSE(fs::exists(InDir("dualclock.in1")));
   Stop(*process);
   EXPECT_FALSE(fs::exists(userFolder + "/dualclock.in1"));
+}
+
+// User A's own link at the settings name leads through a link of user B's to A's private
+// file: the dialog shows the defaults, one line says why, and the file stays as it was.
+TEST_F(RunningEntryTest, ASettingsFileReachedThroughAnotherUsersLinkIsNotRead) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run as two users";
+  constexpr uid_t A = 54321, B = 65534;
+  const fs::perms open = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                         fs::perms::others_read | fs::perms::others_exec;
+  QTemporaryDir other;
+  for (const QTemporaryDir* d : {&dir_, &other}) fs::permissions(d->path().toStdString(), open);
+  ASSERT_EQ(::chown(dir_.path().toLocal8Bit().constData(), A, A), 0);
+  ASSERT_EQ(::chown(other.path().toLocal8Bit().constData(), B, B), 0);
+  std::ofstream(InDir("private")) << "A-PRIVATE-LINE1\nsecret\n";
+  ASSERT_EQ(::chown(InDir("private").c_str(), A, A), 0);
+  const std::string hop = other.filePath("hop").toStdString();
+  fs::create_symlink(InDir("private"), hop);
+  ASSERT_EQ(::lchown(hop.c_str(), B, B), 0);
+  fs::create_symlink(hop, InDir("dualclock.in1.ini"));
+  ASSERT_EQ(::lchown(InDir("dualclock.in1.ini").c_str(), A, A), 0);
+
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove("XDG_RUNTIME_DIR");  // root's, not A's
+  auto process = Launch("/c", env, [] {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(A) != 0 || ::setuid(A) != 0) ::_exit(3);
+  });
+  ASSERT_TRUE(WaitForLock());
+  Stop(*process);
+  ExpectOneLine(QString::fromLocal8Bit(process->readAllStandardError()),
+                {"dualclock: settings file " + InDir("dualclock.in1.ini") +
+                 " is neither read nor written: it leads through " + hop +
+                 ", a symbolic link that belongs to another user"});
+  std::ifstream in(InDir("private"));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "A-PRIVATE-LINE1\nsecret\n");
 }
 
 TEST_F(RunningEntryTest, OfStartsAtTheSameMomentExactlyOneRuns) {

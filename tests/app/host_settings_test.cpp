@@ -27,12 +27,44 @@ TEST(CaptionFromUtf8, WindowsCodePageBytesAndWhatItLacks) {
       {"ﬁx", "fix", 1},                        // a ligature's letters
       {"東京 \xF0\x9F\x98\x80!", "?? ?!", 3},  // one "?" for a pair of surrogates
       {"bad \xFF byte", "bad ? byte", 1},      // not UTF-8
-      {"two\nlines\r\nhere", "two lines  here", 0},
+      {"two\nlines\r\nhere\rand\n\nthere", "two lines here and  there", 0},
+      // Control characters have bytes of their own, which the font draws as stray glyphs.
+      {"a\x01"
+       "b\a\x1B[1m\x7F",
+       "a?b??[1m?", 4},
+      {"C1 \xC2\x81\xC2\x9D\xC2\x85", "C1 ???", 3},  // 0x81, 0x9D: undefined in the code page
+      {"\xC2\x80 is not \xE2\x82\xAC", "? is not \x80", 1},
   };
   for (const auto& c : cases) {
     int replaced = -1;
     EXPECT_EQ(CaptionFromUtf8(c.utf8, &replaced), c.bytes) << c.utf8;
     EXPECT_EQ(replaced, c.replaced) << c.utf8;
+  }
+}
+
+// What xscreensaver 6.06 hands the program for a caption that xscreensaver-settings
+// wrapped: the line break and its backslash are gone, the padding before them and the
+// indentation after them are not.
+TEST(CaptionFromUtf8, WhitespaceOfAWrappedProgramLineIsOneSpace) {
+  const struct {
+    const char* what;
+    const char* utf8;
+    const char* bytes;
+  } cases[] = {
+      {"as xscreensaver hands it on",
+       "This is      \t\t\t\t  a rather long caption that surely will      \t\t\t\t  need",
+       "This is a rather long caption that surely will need"},
+      {"a tab alone", "A\tB", "A B"},
+      {"a tab among line breaks", "A \r\n\t B", "A B"},
+      {"spaces a person typed", "A   B ", "A   B "},
+      {"a line continuation kept in the text", "ABC\\\n      DEF", "ABCDEF"},
+      {"the same with CR LF and a tab", "ABC\\\r\n\t DEF", "ABCDEF"},
+      {"a backslash elsewhere", "C:\\ \\", "C:\\ \\"},
+  };
+  for (const auto& c : cases) {
+    int replaced = -1;
+    EXPECT_EQ(CaptionFromUtf8(c.utf8, &replaced), c.bytes) << c.what;
+    EXPECT_EQ(replaced, 0) << c.what;
   }
 }
 

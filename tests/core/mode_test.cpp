@@ -111,6 +111,7 @@ TEST(ReadCommandLine, HostSwitchesSetTheRunsSettingsOrSayWhatIsWrong) {
     A action;
     HostSettings host;
     std::string problem;
+    std::uint32_t window = 0;
   } cases[] = {
       {{"--root"}, A::Hosted, {}, ""},
       {{"--root", "--caption", "Hallo Welt", "--local-offset", "+2", "--utc-offset", "-1"},
@@ -118,12 +119,18 @@ TEST(ReadCommandLine, HostSwitchesSetTheRunsSettingsOrSayWhatIsWrong) {
        {"Hallo Welt", "2", "-1"},
        ""},
       {{"-root", "-caption", "", "-utc-offset", "auto"}, A::Hosted, {"", none, ""}, ""},
-      {{"--window-id", "5", "--local-offset", "-0012"}, A::Hosted, {none, "-12", none}, ""},
+      {{"--window-id", "5", "--local-offset", "-0012"}, A::Hosted, {none, "-12", none}, "", 5},
       {{"--root", "--local-offset", "1", "--local-offset", "2"}, A::Hosted, {none, "2", none}, ""},
       {{"--root", "--utc-offset", "2147483647"}, A::Hosted, {none, none, "2147483647"}, ""},
       {{"--root", "--utc-offset", "-2147483648"}, A::Hosted, {none, none, "-2147483648"}, ""},
       // The value is taken whole, even when it looks like a switch.
       {{"--root", "--caption", "--utc-offset"}, A::Hosted, {"--utc-offset", none, none}, ""},
+      {{"--root", "--caption", "--window-id"}, A::Hosted, {"--window-id", none, none}, ""},
+      {{"--window-id", "7", "--caption", "-window-id", "--utc-offset", "--window-id"},
+       A::BadSwitch,
+       {},
+       "--utc-offset needs a whole number of hours or auto, not \"--window-id\""},
+      {{"--root", "--caption", "--window-id", "0x9"}, A::Hosted, {"--window-id", none, none}, ""},
       {{"--root", "-fps", "--caption", "X"}, A::Hosted, {"X", none, none}, ""},
       {{"--root", "--caption"}, A::BadSwitch, {}, "--caption needs a value"},
       {{"--root", "--utc-offset", "UTC"},
@@ -157,6 +164,9 @@ TEST(ReadCommandLine, HostSwitchesSetTheRunsSettingsOrSayWhatIsWrong) {
     EXPECT_EQ(request.action, c.action) << shown;
     EXPECT_EQ(request.host, c.host) << shown;
     EXPECT_EQ(request.problem, c.problem) << shown;
+    if (request.action == A::Hosted) {
+      EXPECT_EQ(request.window, c.window) << shown;
+    }
   }
 }
 

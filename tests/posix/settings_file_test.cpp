@@ -1,5 +1,6 @@
 #include "core/settings_file.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -17,6 +18,8 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <tuple>
+#include <vector>
 
 #include "core/settings_format.h"
 
@@ -192,6 +195,124 @@ TEST_F(SettingsFileTest, AnotherUsersLinkAtTheNameIsNotFollowed) {
   std::ifstream in(victim);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), notes);
   EXPECT_TRUE(fs::is_symlink(File()));
+}
+
+// A chain of links is followed only while every link in it, and every folder holding one,
+// belongs to the user or root and nobody else can write it: any other could be turned at
+// the user's own private file, which a save would then replace. Run as user A (54321)
+// beside user B (65534) and root.
+TEST(SettingsFileLinks, AChainIsFollowedOnlyThroughTheUsersOwnLinksAndFolders) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give links and folders to others";
+  namespace fs = std::filesystem;
+  constexpr uid_t A = 54321, B = 65534, Root = 0;
+  const struct {
+    const char* what;
+    // Links made in order: where, to what, whose. "a/" is A's folder, "b/" B's, "r/"
+    // root's, "s/" one everyone can write, "acl/" A's with B allowed to write by its
+    // access list; a/private is the file A wants kept.
+    std::vector<std::tuple<const char*, const char*, uid_t>> links;
+    bool followed;
+    const char* refusal;  // part of the reason
+  } cases[] = {
+      {"A's link to a link of B's",
+       {{"b/hop", "../a/private", B}, {"a/dualclock.in1.ini", "../b/hop", A}},
+       false,
+       "b/hop, a symbolic link that belongs to another user"},
+      {"A's link to A's link in a folder everyone can write",
+       {{"s/hop", "../a/private", A}, {"a/dualclock.in1.ini", "../s/hop", A}},
+       false,
+       "s/hop, a symbolic link in a folder others can write"},
+      {"A's link to A's link in a folder an access list shares",
+       {{"acl/hop", "../a/private", A}, {"a/dualclock.in1.ini", "../acl/hop", A}},
+       false,
+       "acl/hop, a symbolic link in a folder others can write"},
+      {"A's link through B's link to a folder",
+       {{"b/folder", "../a", B}, {"a/dualclock.in1.ini", "../b/folder/private", A}},
+       false,
+       "b/folder, a symbolic link that belongs to another user"},
+      {"B's link at the name",
+       {{"a/dualclock.in1.ini", "private", B}},
+       false,
+       "it is a symbolic link that belongs to another user"},
+      {"a link to itself",
+       {{"a/dualclock.in1.ini", "dualclock.in1.ini", A}},
+       false,
+       "symbolic links"},
+      {"A's own links only",
+       {{"a/sub/hop2", "../private", A},
+        {"a/hop1", "sub/hop2", A},
+        {"a/dualclock.in1.ini", "hop1", A}},
+       true,
+       ""},
+      {"root's links in root's folder",
+       {{"r/hop", "../a/private", Root}, {"a/dualclock.in1.ini", "../r/hop", Root}},
+       true,
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir dir;
+    const std::string base = dir.path().toStdString();
+    const auto folder = [&](const char* name, uid_t owner, fs::perms mode) {
+      fs::create_directories(base + "/" + name);
+      ASSERT_EQ(::chown((base + "/" + name).c_str(), owner, owner), 0);
+      fs::permissions(base + "/" + name, mode);
+    };
+    const fs::perms open = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                           fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(base, open);
+    folder("a", A, open);
+    folder("a/sub", A, open);
+    folder("b", B, open);
+    folder("r", Root, open);
+    folder("s", Root, fs::perms::all | fs::perms::sticky_bit);
+    folder("acl", A, open);
+    ASSERT_EQ(std::system(("setfacl -m u:65534:rwx " + base + "/acl").c_str()), 0);
+    const std::string kept = base + "/a/private";
+    std::ofstream(kept) << "A-PRIVATE-LINE1\nsecret\n";
+    ASSERT_EQ(::chown(kept.c_str(), A, A), 0);
+    for (const auto& [at, to, owner] : c.links) {
+      fs::create_symlink(to, base + "/" + at);
+      ASSERT_EQ(::lchown((base + "/" + at).c_str(), owner, owner), 0);
+    }
+
+    // As A: what a read gives, and whether a save went through and why not.
+    int channel[2];
+    ASSERT_EQ(::pipe(channel), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(channel[0]);
+      if (setgroups(0, nullptr) != 0 || setgid(A) != 0 || setuid(A) != 0) _exit(3);
+      const std::string name = base + "/a/dualclock.in1.ini";
+      const SettingsRecord read = ReadSettingsFile(name);
+      const SaveResult saved = WriteSettingsFile(name, {"NEW", "1", "2"});
+      const std::string said =
+          read.caption.value_or("(none)") + "|" + (saved.ok ? "saved" : "refused: " + saved.error);
+      (void)!::write(channel[1], said.data(), said.size());
+      _exit(0);
+    }
+    ::close(channel[1]);
+    std::string said;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;) said.append(buffer, n);
+    ::close(channel[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "could not become A";
+
+    std::ifstream in(kept);
+    const std::string now(std::istreambuf_iterator<char>(in), {});
+    if (c.followed) {
+      EXPECT_EQ(said, "A-PRIVATE-LINE1|saved");
+      EXPECT_EQ(now, "NEW\r\n1\r\n2\r\n");
+      EXPECT_TRUE(fs::is_symlink(base + "/a/dualclock.in1.ini"));
+    } else {
+      EXPECT_TRUE(said.starts_with("(none)|refused: ")) << said;
+      EXPECT_NE(said.find(c.refusal), std::string::npos) << said;
+      EXPECT_EQ(now, "A-PRIVATE-LINE1\nsecret\n");
+    }
+  }
 }
 
 TEST_F(SettingsFileTest, LoadCopesWithHugeAndLongFiles) {

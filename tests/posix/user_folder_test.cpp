@@ -5,6 +5,7 @@
 #include <grp.h>
 #include <unistd.h>
 
+#include <QProcess>
 #include <QTemporaryDir>
 #include <filesystem>
 
@@ -77,6 +78,49 @@ TEST(FolderIsWritableAndNotShared, RefusesAFolderAnotherUserOrAGroupCanWrite) {
     ASSERT_EQ(::chown(folder.c_str(), c.owner, c.group), 0);
     fs::permissions(folder, c.mode);
     EXPECT_EQ(FolderIsWritableAndNotShared(folder), c.ours);
+  }
+}
+
+// The group-write bit of a folder with an access list shows the list's mask: the list's
+// own entries say who may write. setfacl sets them as a user would.
+TEST(FolderIsWritableAndNotShared, AnAccessListThatLetsOthersWriteSharesTheFolder) {
+  namespace fs = std::filesystem;
+  const QString self = QString::number(::geteuid());
+  const struct {
+    const char* what;
+    QStringList setfacl;  // arguments before the folder
+    bool ours;
+    bool groupUsers = false;  // else the folder's group is the user's own, as on Debian
+  } cases[] = {
+      {"no access list", {}, true},
+      {"the owner named alone", {"-m", "u:" + self + ":rwx"}, true},
+      {"another user may write", {"-m", "u:65534:rwx"}, false},
+      {"another user may read", {"-m", "u:65534:r-x"}, true},
+      {"a named group may write", {"-m", "g:users:rwx"}, false},
+      {"the mask takes write away", {"-n", "-m", "u:65534:rwx,g:users:rwx,m::r-x"}, true},
+      {"the user's private group may write", {"-m", "g::rwx,u:65534:r-x"}, true},
+      {"everyone may write", {"-m", "o::rwx,u:65534:r-x"}, false},
+      // Last: skipped unless root.
+      {"the folder's group users may write", {"-m", "g::rwx,u:65534:r-x"}, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+    if (c.groupUsers) {
+      if (::geteuid() != 0) GTEST_SKIP() << "needs root to hand the folder to group users";
+      ASSERT_EQ(::chown(folder.c_str(), ::geteuid(), ::getgrnam("users")->gr_gid), 0);
+    }
+    if (!c.setfacl.isEmpty()) {
+      QProcess setfacl;
+      setfacl.start("setfacl", c.setfacl + QStringList{dir.path()});
+      ASSERT_TRUE(setfacl.waitForFinished(10000));
+      ASSERT_EQ(setfacl.exitCode(), 0) << setfacl.readAllStandardError().toStdString();
+    }
+    EXPECT_EQ(FolderIsWritableAndNotShared(folder), c.ours);
+    EXPECT_EQ(FolderIsNotShared(folder), c.ours);
   }
 }
 
