@@ -19,6 +19,7 @@
 #include "core/layout.h"
 #include "core/opdate.h"
 #include "core/pixels.h"
+#include "tests/core/render_fixture.h"
 
 namespace {
 
@@ -135,25 +136,6 @@ TEST(Win32Canvas, FortyPointTextIsAsWideAsItsLetters) {
   EXPECT_LT(box.ascent, box.height);
 }
 
-TDaySeconds At(int h, int m, int s) {
-  return PackDaySeconds(static_cast<std::uint8_t>(h), static_cast<std::uint8_t>(m),
-                        static_cast<std::uint8_t>(s));
-}
-
-// Every pixel unlike the colours drawn, so a wrong pixel shows.
-PixelBuffer SyntheticArtwork() {
-  PixelBuffer artwork(PictureWidth, PictureHeight);
-  for (int y = 0; y < artwork.Height(); ++y) {
-    for (int x = 0; x < artwork.Width(); ++x) {
-      const auto r = static_cast<Pixel>((x * 7 + y * 3) % 120);
-      const auto g = static_cast<Pixel>((y * 5 + x) % 100);
-      const auto b = static_cast<Pixel>(140 + (x + 2 * y) % 100);
-      artwork.At(x, y) = 0xFF000000 | r << 16 | g << 8 | b;
-    }
-  }
-  return artwork;
-}
-
 PixelBuffer Drawn(const PixelBuffer& artwork, const std::string& caption, TDaySeconds local,
                   TDaySeconds utc) {
   ClockPicture picture(MakeCanvas, artwork, caption);
@@ -260,6 +242,7 @@ TEST(Win32Picture, TheCaptionIsCentredAtTheTopWithItsZerosSlashed) {
   const TDaySeconds t = At(10, 8, 0);
   const PixelBuffer callsign = Drawn(artwork, "QX0RZV", t, t);
   Keep(callsign, "win32_caption");
+  Keep(Drawn(ClockPicture::LoadArtwork(), "QX0RZV", At(10, 8, 30), At(9, 8, 30)), "win32_picture");
   const Rect ink = CaptionInk(artwork, callsign);
   ASSERT_FALSE(ink.IsEmpty()) << "no caption drawn";
   EXPECT_NEAR(ink.left + ink.width / 2, PictureWidth / 2, 8);
@@ -282,17 +265,6 @@ TEST(Win32Picture, TheCaptionIsCentredAtTheTopWithItsZerosSlashed) {
                              "B\xD8",
                              t, t));
   EXPECT_FALSE(zeros == Drawn(artwork, "AOBO", t, t));
-}
-
-TEST(Win32Picture, TheEmbeddedArtworkIsAnOpaque800By600Picture) {
-  const PixelBuffer artwork = ClockPicture::LoadArtwork();
-  ASSERT_EQ(artwork.GetSize(), (Size{800, 600}));
-  bool opaque = true;
-  for (int y = 0; y < 600; ++y) {
-    for (int x = 0; x < 800; ++x) opaque = opaque && (artwork.At(x, y) >> 24) == 0xFF;
-  }
-  EXPECT_TRUE(opaque);
-  Keep(Drawn(artwork, "QX0RZV", At(10, 8, 30), At(9, 8, 30)), "win32_picture");
 }
 
 }  // namespace
