@@ -25,7 +25,6 @@ namespace {
 constexpr Pixel Red = 0xFFFF0000;
 constexpr Pixel Yellow = 0xFFFFFF00;
 constexpr Pixel Grey = 0xFF808080;
-constexpr Pixel Artwork = 0;  // stands for "as in the artwork"
 
 Point Centre(Face face) {
   return Point{FaceRect[face].left + FaceSize / 2, FaceRect[face].top + FaceSize / 2};
@@ -57,37 +56,10 @@ class PictureTest : public ::testing::Test {
   }
 };
 
-// Offsets from the face centre and the colour expected there.
-struct Probe {
-  int dx;
-  int dy;
-  Pixel colour;
-};
-
-struct HandsCase {
-  const char* name;
-  TDaySeconds time;
-  std::vector<Probe> probes;
-};
-
-void PrintTo(const HandsCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
-class Hands : public PictureTest,
-              public ::testing::WithParamInterface<std::tuple<HandsCase, Face>> {};
+class Hands : public ::testing::TestWithParam<std::tuple<HandsCase, Face>> {};
 
 TEST_P(Hands, PointWhereTheTimeSays) {
-  const auto& [c, face] = GetParam();
-  // The other face shows a time whose hands all point elsewhere.
-  const TDaySeconds other = At(7, 37, 37);
-  const PixelBuffer image = face == LocalFace ? Drawn({{c.time, other}}) : Drawn({{other, c.time}});
-  const Point centre = Centre(face);
-  for (const Probe& p : c.probes) {
-    const Point at{centre.x + p.dx, centre.y + p.dy};
-    const Pixel expected = p.colour == Artwork ? artwork.At(at.x, at.y) : p.colour;
-    EXPECT_EQ(image.At(at.x, at.y), expected) << "at centre + (" << p.dx << ", " << p.dy << ")";
-  }
+  ExpectHands(MakeTestCanvas, std::get<0>(GetParam()), std::get<1>(GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,6 +1,10 @@
 #include "tests/core/render_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+
+#include "core/clock_picture.h"
 
 namespace {
 Pixel Rgb(int r, int g, int b) {
@@ -98,4 +102,25 @@ bool ChangesWithin(const PixelBuffer& before, const PixelBuffer& after, const Re
     }
   }
   return true;
+}
+
+void PrintTo(const HandsCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+void ExpectHands(const CanvasMaker& makeCanvas, const HandsCase& c, Face face) {
+  const PixelBuffer artwork = SyntheticArtwork();
+  const TDaySeconds other = At(7, 37, 37);
+  ClockPicture picture(makeCanvas, artwork, "QX0RZV");
+  picture.CaptureFaces();
+  picture.PaintBoxSekundePaint(face == LocalFace ? c.time : other,
+                               face == LocalFace ? other : c.time);
+  const int cx = FaceRect[face].left + FaceSize / 2;
+  const int cy = FaceRect[face].top + FaceSize / 2;
+  for (const HandProbe& p : c.probes) {
+    const Pixel expected = p.colour == Artwork ? artwork.At(cx + p.dx, cy + p.dy) : p.colour;
+    EXPECT_EQ(picture.Picture().At(cx + p.dx, cy + p.dy), expected)
+        << c.name << (face == LocalFace ? " local" : " utc") << " at centre + (" << p.dx << ", "
+        << p.dy << ")";
+  }
 }

@@ -1,9 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <set>
 #include <utility>
+#include <vector>
 
+#include "core/canvas.h"
+#include "core/layout.h"
 #include "core/opdate.h"
 #include "core/pixels.h"
 
@@ -42,3 +46,22 @@ Rect DiffBox(const PixelBuffer& a, const PixelBuffer& b, const Rect& area);
 
 // Whether every pixel that differs between before and after lies in region.
 bool ChangesWithin(const PixelBuffer& before, const PixelBuffer& after, const Region& region);
+
+// Where a face's hands must lie at one time: offsets from the face's centre and the colour
+// there, Artwork for "as in the artwork". Each canvas has its own table, as pens differ.
+inline constexpr Pixel Artwork = 0;
+struct HandProbe {
+  int dx;
+  int dy;
+  Pixel colour;
+};
+struct HandsCase {
+  const char* name;
+  TDaySeconds time;
+  std::vector<HandProbe> probes;
+};
+void PrintTo(const HandsCase& c, std::ostream* os);
+
+// Draws the face at the case's time, the other face at a time whose hands all point
+// elsewhere, with the given canvas, and checks every probe.
+void ExpectHands(const CanvasMaker& makeCanvas, const HandsCase& c, Face face);

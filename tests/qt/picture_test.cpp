@@ -22,43 +22,11 @@ namespace {
 constexpr Pixel Red = 0xFFFF0000;
 constexpr Pixel Yellow = 0xFFFFFF00;
 constexpr Pixel Grey = 0xFF808080;
-constexpr Pixel Artwork = 0;  // stands for "as in the artwork"
-
-// Offsets from the face centre and the colour expected there.
-struct Probe {
-  int dx;
-  int dy;
-  Pixel colour;
-};
-
-struct HandsCase {
-  const char* name;
-  TDaySeconds time;
-  std::vector<Probe> probes;
-};
-
-void PrintTo(const HandsCase& c, std::ostream* os) {
-  *os << c.name;
-}
 
 class QtHands : public ::testing::TestWithParam<std::tuple<HandsCase, Face>> {};
 
 TEST_P(QtHands, PointWhereTheTimeSays) {
-  const auto& [c, face] = GetParam();
-  const PixelBuffer artwork = SyntheticArtwork();
-  // The other face shows a time whose hands all point elsewhere.
-  const TDaySeconds other = At(7, 37, 37);
-  ClockPicture picture(MakeCanvas, artwork, "QX0RZV");
-  picture.CaptureFaces();
-  picture.PaintBoxSekundePaint(face == LocalFace ? c.time : other,
-                               face == LocalFace ? other : c.time);
-  const int cx = FaceRect[face].left + FaceSize / 2;
-  const int cy = FaceRect[face].top + FaceSize / 2;
-  for (const Probe& p : c.probes) {
-    const Pixel expected = p.colour == Artwork ? artwork.At(cx + p.dx, cy + p.dy) : p.colour;
-    EXPECT_EQ(picture.Picture().At(cx + p.dx, cy + p.dy), expected)
-        << "at centre + (" << p.dx << ", " << p.dy << ")";
-  }
+  ExpectHands(MakeCanvas, std::get<0>(GetParam()), std::get<1>(GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -164,13 +164,7 @@ void Keep(const PixelBuffer& picture, const char* name) {
   std::fclose(file);
 }
 
-struct HandsCase {
-  const char* name;
-  TDaySeconds time;
-  // Along each hand, away from its ends, where GDI's and Qt's wide pens agree.
-  std::vector<PixelProbe> probes;  // from the face's centre; Black: as in the artwork
-};
-
+// Along each hand, away from its ends, where GDI's and Qt's wide pens agree.
 TEST(Win32Picture, HandsPointWhereTheTimeSays) {
   const HandsCase cases[] = {
       {"Noon",
@@ -178,38 +172,31 @@ TEST(Win32Picture, HandsPointWhereTheTimeSays) {
        {{0, -60, Yellow},
         {0, -30, Yellow},
         {0, 0, Grey},
-        {12, 0, Black},
-        {0, 12, Black},
-        {0, -74, Black}}},
+        {12, 0, Artwork},
+        {0, 12, Artwork},
+        {0, -74, Artwork}}},
       {"Three",
        At(3, 0, 0),
        {{30, 0, Yellow},
         {0, -60, Yellow},
         {0, 0, Grey},
-        {-12, 0, Black},
-        {0, 12, Black},
-        {46, 0, Black}}},
+        {-12, 0, Artwork},
+        {0, 12, Artwork},
+        {46, 0, Artwork}}},
       {"HalfPastFifteen",
        At(15, 30, 0),
-       {{20, 5, Yellow}, {0, 50, Yellow}, {0, -40, Red}, {0, -70, Red}, {-12, 0, Black}}},
+       {{20, 5, Yellow}, {0, 50, Yellow}, {0, -40, Red}, {0, -70, Red}, {-12, 0, Artwork}}},
       {"SecondFortyFive",
        At(0, 0, 45),
-       {{-40, 0, Red}, {-71, 0, Red}, {-72, 0, Red}, {-50, -2, Black}, {0, -60, Yellow}}},
+       {{-40, 0, Red}, {-71, 0, Red}, {-72, 0, Red}, {-50, -2, Artwork}, {0, -60, Yellow}}},
   };
   const PixelBuffer artwork = SyntheticArtwork();
   for (const HandsCase& c : cases) {
     for (const Face face : {LocalFace, UtcFace}) {
       const TDaySeconds other = At(7, 37, 37);
+      ExpectHands(MakeCanvas, c, face);
       const PixelBuffer picture =
           face == LocalFace ? Drawn(artwork, "", c.time, other) : Drawn(artwork, "", other, c.time);
-      const int cx = FaceRect[face].left + FaceSize / 2;
-      const int cy = FaceRect[face].top + FaceSize / 2;
-      for (const PixelProbe& p : c.probes) {
-        const Pixel expected = p.expected == Black ? artwork.At(cx + p.x, cy + p.y) : p.expected;
-        EXPECT_EQ(picture.At(cx + p.x, cy + p.y), expected)
-            << c.name << (face == LocalFace ? " local" : " utc") << " at centre + (" << p.x << ", "
-            << p.y << ")";
-      }
       // Nothing outside the two squares and the caption's strip is touched.
       for (int y = FaceRect[face].top - 20; y < PictureHeight; ++y) {
         for (int x = 0; x < PictureWidth; ++x) {
