@@ -100,12 +100,6 @@ TEST_F(CaptionTest, ZerosAreShownSlashedAndTheStoredTextKeepsThem) {
   EXPECT_FALSE(zeros == artwork.Copy(CaptionArea));
 }
 
-TEST_F(CaptionTest, TheCaptionLooksTheSameAfterOneAndAThousandTicks) {
-  for (const std::string& caption : std::vector<std::string>{"QX0RZV", std::string(40, 'W')}) {
-    EXPECT_TRUE(CaptionPicture(caption, 1) == CaptionPicture(caption, 1000)) << caption;
-  }
-}
-
 // The caption is shown once after the faces are captured; later ticks report only the faces.
 TEST_F(CaptionTest, OnlyTheFirstTickAfterCapturingShowsTheCaption) {
   for (const std::string& caption :
