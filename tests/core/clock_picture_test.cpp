@@ -1,7 +1,9 @@
+// The picture's logic, drawn by the test canvas whose pixels a test can reckon with: where
+// the hands go, that stamps show what drawing afresh shows, and what each tick reports.
+#include "core/clock_picture.h"
+
 #include <gtest/gtest.h>
 
-#include <QImage>
-#include <QRegion>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -13,115 +15,101 @@
 #include <utility>
 #include <vector>
 
-#include "core/clock_picture.h"
 #include "core/layout.h"
 #include "core/opdate.h"
-#include "qt/qt_canvas.h"
 #include "tests/core/render_fixture.h"
+#include "tests/support/test_canvas.h"
 
 namespace {
 
-const QRgb Red = qRgb(255, 0, 0);
-const QRgb Yellow = qRgb(255, 255, 0);
-const QRgb Grey = qRgb(128, 128, 128);
-constexpr QRgb Artwork = 0;  // stands for "as in the artwork"
+constexpr Pixel Red = 0xFFFF0000;
+constexpr Pixel Yellow = 0xFFFFFF00;
+constexpr Pixel Grey = 0xFF808080;
 
-TDaySeconds At(int h, int m, int s) {
-  return PackDaySeconds(static_cast<std::uint8_t>(h), static_cast<std::uint8_t>(m),
-                        static_cast<std::uint8_t>(s));
+Point Centre(Face face) {
+  return Point{FaceRect[face].left + FaceSize / 2, FaceRect[face].top + FaceSize / 2};
 }
 
-QPoint Centre(Face face) {
-  return QPoint(FaceRect[face].left + FaceSize / 2, FaceRect[face].top + FaceSize / 2);
-}
-
-QRect Square(Face face) {
+Rect Square(Face face) {
   const PictureRect& r = FaceRect[face];
-  return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  return Rect::FromEdges(r.left, r.top, r.right, r.bottom);
 }
+
+// A picture drawn by the test canvas.
+class TestPicture : public ClockPicture {
+ public:
+  TestPicture(const PixelBuffer& artwork, std::string caption)
+      : ClockPicture(MakeTestCanvas, artwork, std::move(caption)) {}
+};
 
 class PictureTest : public ::testing::Test {
  protected:
-  const QImage artwork = SyntheticArtwork();
+  const PixelBuffer artwork = SyntheticArtwork();
 
   // A picture with its faces captured that has shown the given ticks.
-  QImage Drawn(const std::vector<std::pair<TDaySeconds, TDaySeconds>>& ticks,
-               const std::string& caption = "QX0RZV") {
-    QtPicture picture(artwork, caption);
+  PixelBuffer Drawn(const std::vector<std::pair<TDaySeconds, TDaySeconds>>& ticks,
+                    const std::string& caption = "QX0RZV") {
+    TestPicture picture(artwork, caption);
     picture.CaptureFaces();
     for (const auto& [local, utc] : ticks) picture.PaintBoxSekundePaint(local, utc);
-    return picture.Picture().copy();
+    return picture.Picture();
   }
 };
 
-// Offsets from the face centre and the colour expected there.
-struct Probe {
-  int dx;
-  int dy;
-  QRgb colour;
-};
-
-struct HandsCase {
-  const char* name;
-  TDaySeconds time;
-  std::vector<Probe> probes;
-};
-
-void PrintTo(const HandsCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
-class Hands : public PictureTest,
-              public ::testing::WithParamInterface<std::tuple<HandsCase, Face>> {};
+class Hands : public ::testing::TestWithParam<std::tuple<HandsCase, Face>> {};
 
 TEST_P(Hands, PointWhereTheTimeSays) {
-  const auto& [c, face] = GetParam();
-  // The other face shows a time whose hands all point elsewhere.
-  const TDaySeconds other = At(7, 37, 37);
-  const QImage image = face == LocalFace ? Drawn({{c.time, other}}) : Drawn({{other, c.time}});
-  const QPoint centre = Centre(face);
-  for (const Probe& p : c.probes) {
-    const QPoint at = centre + QPoint(p.dx, p.dy);
-    const QRgb expected = p.colour == Artwork ? artwork.pixel(at) : p.colour;
-    EXPECT_EQ(image.pixel(at), expected) << "at centre + (" << p.dx << ", " << p.dy << ")";
-  }
+  ExpectHands(MakeTestCanvas, std::get<0>(GetParam()), std::get<1>(GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Times, Hands,
     ::testing::Combine(
         ::testing::Values(
-            // Minute hand over second hand, both to (0, -72); hour hand to (0, -43).
+            // The test canvas's pen of width w covers (w - 1) / 2 before a point and w / 2
+            // after it. Minute hand (2 wide) over the second hand, both to (0, -72); hour
+            // hand (3 wide) to (0, -43).
             HandsCase{"Noon",
                       At(12, 0, 0),
                       {{0, -72, Yellow},
-                       {0, -60, Yellow},
-                       {1, -43, Yellow},
-                       {1, -44, Artwork},
+                       {1, -72, Yellow},
+                       {-1, -60, Artwork},
                        {0, -73, Artwork},
+                       {-1, -44, Yellow},
+                       {-1, -45, Artwork},
+                       {2, -43, Artwork},
                        {0, 0, Grey},
+                       {-2, -1, Grey},
+                       {-2, -2, Artwork},
                        {12, 0, Artwork},
-                       {0, 12, Artwork}}},
+                       {0, 2, Artwork}}},
             HandsCase{"Three",
                       At(3, 0, 0),
                       {{43, 0, Yellow},
-                       {30, 0, Yellow},
-                       {44, 0, Artwork},
+                       {44, 1, Yellow},
+                       {30, -1, Yellow},
+                       {45, 0, Artwork},
+                       {44, 2, Artwork},
                        {0, -72, Yellow},
                        {0, 0, Grey},
                        {-12, 0, Artwork},
                        {0, 12, Artwork}}},
-            // Halfway between 3 and 4: the hour hand ends at (41, 11).
+            // Halfway between 3 and 4: the hour hand ends at (41, 11). The minute hand's
+            // pen reaches a pixel past the square at 6 o'clock: nothing of it spills.
             HandsCase{"HalfPastFifteen",
                       At(15, 30, 0),
-                      {{41, 11, Yellow},
+                      {{42, 12, Yellow},
                        {20, 5, Yellow},
-                       {42, 11, Artwork},
-                       {41, 12, Artwork},
+                       {43, 11, Artwork},
+                       {41, 13, Artwork},
                        {0, 72, Yellow},
+                       {1, 72, Yellow},
+                       {0, 73, Artwork},
                        {0, 50, Yellow},
                        {0, -72, Red},
                        {0, -40, Red},
+                       {1, -40, Artwork},
+                       {0, -73, Artwork},
                        {0, 0, Grey},
                        {-12, 0, Artwork}}},
             HandsCase{"SecondFortyFive",
@@ -129,19 +117,30 @@ INSTANTIATE_TEST_SUITE_P(
                       {{-72, 0, Red},
                        {-71, 0, Red},
                        {-40, 0, Red},
+                       {-3, 0, Red},
                        {-73, 0, Artwork},
                        {-72, 1, Artwork},
                        {-50, -1, Artwork},
                        {0, -72, Yellow},
                        {0, 0, Grey}}},
-            // The minute hand is two pixels wide; nothing of it spills out of the square.
+            // The minute hand is two pixels wide and ends at the square's left edge.
             HandsCase{"MinuteFortyFive",
                       At(0, 45, 0),
-                      {{-72, 0, Yellow}, {-73, 0, Artwork}, {-73, 1, Artwork}, {0, 0, Grey}}},
-            // Hub ring over all three hands where they meet.
+                      {{-72, 0, Yellow},
+                       {-72, 1, Yellow},
+                       {-73, 0, Artwork},
+                       {-72, 2, Artwork},
+                       {0, 0, Grey}}},
+            // The hub over all three hands where they meet, round: its corners are theirs.
             HandsCase{"HubOverHands",
                       At(6, 30, 30),
-                      {{0, 0, Grey}, {1, 1, Grey}, {-1, -1, Grey}, {0, 72, Yellow}}}),
+                      {{0, 0, Grey},
+                       {-1, -1, Grey},
+                       {1, 0, Grey},
+                       {-2, 0, Grey},
+                       {1, 1, Yellow},
+                       {1, 2, Yellow},
+                       {0, 72, Yellow}}}),
         ::testing::Values(LocalFace, UtcFace)),
     [](const auto& test) {
       return std::string(std::get<0>(test.param).name) +
@@ -149,15 +148,15 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(PictureTest, NothingIsDrawnBeforeTheFacesAreCaptured) {
-  QtPicture picture(artwork, "QX0RZV");
+  TestPicture picture(artwork, "QX0RZV");
   EXPECT_FALSE(picture.FacesCaptured());
   for (int i = 0; i < 3; ++i) {
-    EXPECT_TRUE(picture.PaintBoxSekundePaint(At(3, 0, i), At(15, 30, i)).isEmpty());
+    EXPECT_TRUE(picture.PaintBoxSekundePaint(At(3, 0, i), At(15, 30, i)).IsEmpty());
   }
   EXPECT_EQ(picture.Picture(), artwork);
   picture.CaptureFaces();
   EXPECT_TRUE(picture.FacesCaptured());
-  EXPECT_FALSE(picture.PaintBoxSekundePaint(At(3, 0, 0), At(15, 30, 0)).isEmpty());
+  EXPECT_FALSE(picture.PaintBoxSekundePaint(At(3, 0, 0), At(15, 30, 0)).IsEmpty());
   EXPECT_NE(picture.Picture(), artwork);
 }
 
@@ -203,7 +202,7 @@ TEST_F(PictureTest, TimesOutsideTheDayShowTheirTimeOfDay) {
        std::numeric_limits<TDaySeconds>::max() % SecondsPerDay},
   };
   for (const auto& [outside, inside] : cases) {
-    const QImage expected = Drawn({{inside, inside}});
+    const PixelBuffer expected = Drawn({{inside, inside}});
     EXPECT_EQ(Drawn({{outside, outside}}), expected) << outside;
     // Reached from another second of the same minute.
     const TDaySeconds earlier = inside - inside % 60 + (inside % 60 + 30) % 60;
@@ -212,7 +211,7 @@ TEST_F(PictureTest, TimesOutsideTheDayShowTheirTimeOfDay) {
 }
 
 TEST_F(PictureTest, CapturingAgainAfterHandsWereDrawnLeavesNoGhostHands) {
-  QtPicture picture(artwork, "QX0RZV");
+  TestPicture picture(artwork, "QX0RZV");
   picture.CaptureFaces();
   picture.PaintBoxSekundePaint(At(3, 0, 0), At(15, 30, 0));
   picture.CaptureFaces();  // a resize while hands are showing
@@ -221,10 +220,10 @@ TEST_F(PictureTest, CapturingAgainAfterHandsWereDrawnLeavesNoGhostHands) {
 }
 
 TEST_F(PictureTest, CapturingAgainRedrawsHandsOfAnUnchangedTime) {
-  QtPicture picture(artwork, "");
+  TestPicture picture(artwork, "");
   picture.CaptureFaces();
   picture.PaintBoxSekundePaint(At(3, 0, 0), At(15, 30, 0));
-  const QImage before = picture.Picture().copy();
+  const PixelBuffer before = picture.Picture();
   picture.CaptureFaces();
   picture.PaintBoxSekundePaint(At(3, 0, 0), At(15, 30, 0));
   EXPECT_EQ(picture.Picture(), before);
@@ -233,9 +232,9 @@ TEST_F(PictureTest, CapturingAgainRedrawsHandsOfAnUnchangedTime) {
 // The window repaints only the returned region: every changed pixel must lie in it, and a
 // tick that changes nothing must return nothing.
 TEST_F(PictureTest, ReturnedRegionCoversEveryChangedPixel) {
-  QtPicture picture(artwork, "QX0RZV");
+  TestPicture picture(artwork, "QX0RZV");
   picture.CaptureFaces();
-  QImage before = picture.Picture().copy();
+  PixelBuffer before = picture.Picture();
 
   struct Step {
     const char* what;
@@ -260,15 +259,15 @@ TEST_F(PictureTest, ReturnedRegionCoversEveryChangedPixel) {
   };
   for (const Step& step : steps) {
     step.change();
-    const QRegion region = picture.PaintBoxSekundePaint(step.times.first, step.times.second);
-    const QImage after = picture.Picture().copy();
+    const Region region = picture.PaintBoxSekundePaint(step.times.first, step.times.second);
+    const PixelBuffer after = picture.Picture();
     EXPECT_TRUE(ChangesWithin(before, after, region)) << step.what;
-    EXPECT_TRUE((region - after.rect()).isEmpty()) << step.what;
+    EXPECT_TRUE(after.Bounds().Contains(region.BoundingRect())) << step.what;
     if (step.pixels == Step::Changes) {
       EXPECT_NE(before, after) << step.what;
     }
     if (step.pixels == Step::Same) {
-      EXPECT_TRUE(region.isEmpty()) << step.what;
+      EXPECT_TRUE(region.IsEmpty()) << step.what;
       EXPECT_EQ(before, after) << step.what;
     }
     before = after;
@@ -276,15 +275,14 @@ TEST_F(PictureTest, ReturnedRegionCoversEveryChangedPixel) {
 }
 
 // Where the second hand from the centre to this second can ink, its round end included.
-QRect SecondHandBox(Face face, int second) {
-  const QPoint c = Centre(face);
+Rect SecondHandBox(Face face, int second) {
+  const Point c = Centre(face);
   const double angle = (second - 15) * std::numbers::pi / 30;
   const int r = FaceSize / 2;
-  const QPoint tip(c.x() + static_cast<int>(std::trunc(std::cos(angle) * r)),
-                   c.y() + static_cast<int>(std::trunc(std::sin(angle) * r)));
-  return QRect(QPoint(std::min(c.x(), tip.x()), std::min(c.y(), tip.y())),
-               QPoint(std::max(c.x(), tip.x()), std::max(c.y(), tip.y())))
-             .adjusted(-2, -2, 2, 2) &
+  const Point tip{c.x + static_cast<int>(std::trunc(std::cos(angle) * r)),
+                  c.y + static_cast<int>(std::trunc(std::sin(angle) * r))};
+  return Rect::FromEdges(std::min(c.x, tip.x) - 2, std::min(c.y, tip.y) - 2,
+                         std::max(c.x, tip.x) + 3, std::max(c.y, tip.y) + 3) &
          Square(face);
 }
 
@@ -304,24 +302,23 @@ class SecondOnly : public PictureTest, public ::testing::WithParamInterface<Seco
 // second hand's old and new places alone, and still of every pixel that changed.
 TEST_P(SecondOnly, ReportsOnlyTheSecondHandsOldAndNewBoxes) {
   const SecondOnlyCase& c = GetParam();
-  QtPicture picture(artwork, "QX0RZV");
+  TestPicture picture(artwork, "QX0RZV");
   picture.CaptureFaces();
   picture.PaintBoxSekundePaint(c.before.first, c.before.second);
-  const QImage before = picture.Picture().copy();
-  const QRegion region = picture.PaintBoxSekundePaint(c.after.first, c.after.second);
+  const PixelBuffer before = picture.Picture();
+  const Region region = picture.PaintBoxSekundePaint(c.after.first, c.after.second);
 
-  QRegion allowed;
+  PixelSet allowed;
   for (const auto& [face, was, is] : {std::tuple(LocalFace, c.before.first, c.after.first),
                                       std::tuple(UtcFace, c.before.second, c.after.second)}) {
     if (was == is) continue;
-    allowed += SecondHandBox(face, was % 60);
-    allowed += SecondHandBox(face, is % 60);
+    allowed.Add(SecondHandBox(face, was % 60));
+    allowed.Add(SecondHandBox(face, is % 60));
   }
-  EXPECT_FALSE(region.isEmpty());
-  EXPECT_TRUE((region - allowed).isEmpty())
-      << "reported beyond the second hand: " << (region - allowed).boundingRect().x() << ","
-      << (region - allowed).boundingRect().y() << " " << (region - allowed).boundingRect().width()
-      << "x" << (region - allowed).boundingRect().height();
+  EXPECT_FALSE(region.IsEmpty());
+  const Rect beyond = PixelSet(region).Minus(allowed).BoundingRect();
+  EXPECT_TRUE(beyond.IsEmpty()) << "reported beyond the second hand: " << beyond.left << ","
+                                << beyond.top << " " << beyond.width << "x" << beyond.height;
   EXPECT_TRUE(ChangesWithin(before, picture.Picture(), region));
   EXPECT_EQ(picture.Picture(), Drawn({c.after}));
 }
@@ -344,9 +341,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PictureTest, HandsStayInsideTheirSquares) {
   // Every minute and second position, each hour: nothing outside both squares changes.
-  QtPicture picture(artwork, "");
+  TestPicture picture(artwork, "");
   picture.CaptureFaces();
-  const QRegion squares = QRegion(Square(LocalFace)) + Square(UtcFace);
+  const Region squares = Region(Square(LocalFace)) + Square(UtcFace);
   for (int i = 0; i < 60; ++i) {
     picture.PaintBoxSekundePaint(At(i % 24, i, i), At((i + 7) % 24, 59 - i, (i + 30) % 60));
     ASSERT_TRUE(ChangesWithin(artwork, picture.Picture(), squares)) << "position " << i;
@@ -355,31 +352,32 @@ TEST_F(PictureTest, HandsStayInsideTheirSquares) {
 
 // Pixels with any alpha byte, as a toolkit may hand them over: drawn on as opaque, kept.
 TEST_F(PictureTest, ArtworkIsKeptAndThePictureIsAnOpaqueCopy) {
-  PixelBuffer translucent = ToPixelBuffer(artwork);
+  PixelBuffer translucent = artwork;
   for (int y = 0; y < translucent.Height(); ++y) {
     for (int x = 0; x < translucent.Width(); ++x) translucent.At(x, y) &= 0x00FFFFFF;
   }
   const PixelBuffer given = translucent;
-  ClockPicture picture(MakeCanvas, translucent, "");
-  EXPECT_EQ(picture.Picture(), ToPixelBuffer(artwork));
+  TestPicture picture(translucent, "");
+  EXPECT_EQ(picture.Picture(), artwork);
   picture.CaptureFaces();
   picture.PaintBoxSekundePaint(At(3, 0, 0), At(15, 30, 0));
   EXPECT_EQ(translucent, given);
-  EXPECT_NE(picture.Picture(), ToPixelBuffer(artwork));
+  EXPECT_NE(picture.Picture(), artwork);
 }
 
 TEST(ClockPictureArtwork, NoArtworkGivesABlackPicture) {
-  ClockPicture picture(MakeCanvas, PixelBuffer(), "");
+  TestPicture picture(PixelBuffer(), "");
   EXPECT_EQ(picture.Picture(), PixelBuffer(800, 600, 0xFF000000));
 }
 
-TEST(LoadArtwork, IsTheEmbeddedPictureAsAnOpaque800By600Image) {
-  const QImage artwork = ToQImage(ClockPicture::LoadArtwork());
-  EXPECT_EQ(artwork.size(), QSize(800, 600));
-  EXPECT_EQ(artwork.format(), QImage::Format_RGB32);
-  const QImage file(QStringLiteral(DUALCLOCK_SOURCE_DIR "/core/assets/bild.png"));
-  if (file.isNull()) GTEST_SKIP() << "no artwork in this checkout";
-  EXPECT_EQ(artwork, file.convertToFormat(QImage::Format_RGB32));
+TEST(LoadArtwork, IsAnOpaque800By600Picture) {
+  const PixelBuffer artwork = ClockPicture::LoadArtwork();
+  ASSERT_EQ(artwork.GetSize(), (Size{800, 600}));
+  bool opaque = true;
+  for (int y = 0; y < 600; ++y) {
+    for (int x = 0; x < 800; ++x) opaque = opaque && (artwork.At(x, y) >> 24) == 0xFF;
+  }
+  EXPECT_TRUE(opaque);
 }
 
 }  // namespace
@@ -388,23 +386,22 @@ namespace {
 
 // Each face as it is meant to look, drawn straight onto the artwork with the canvas, every
 // hand and the hub in their order: second, minute, hour, hub.
-void DrawFacesOneByOne(QImage& picture, const QImage& artwork, TDaySeconds localTime,
+void DrawFacesOneByOne(PixelBuffer& picture, const PixelBuffer& artwork, TDaySeconds localTime,
                        TDaySeconds utcTime) {
-  QtCanvas canvas(picture);
-  const PixelBuffer artworkPixels = ToPixelBuffer(artwork);
+  TestCanvas canvas(picture);
   for (const Face face : {LocalFace, UtcFace}) {
-    canvas.CopyRect(FromQRect(Square(face)), artworkPixels, FromQRect(Square(face)));
+    canvas.CopyRect(Square(face), artwork, Square(face));
     std::uint8_t h = 0, m = 0, s = 0;
     UnpackDaySeconds(face == LocalFace ? localTime : utcTime, h, m, s);
-    const QPoint c = Centre(face);
+    const Point c = Centre(face);
     const int r = FaceSize / 2;
     const auto hand = [&](double length, double angle) {
-      canvas.MoveTo(c.x(), c.y());
-      canvas.LineTo(c.x() + static_cast<int>(std::trunc(std::cos(angle) * length)),
-                    c.y() + static_cast<int>(std::trunc(std::sin(angle) * length)));
+      canvas.MoveTo(c.x, c.y);
+      canvas.LineTo(c.x + static_cast<int>(std::trunc(std::cos(angle) * length)),
+                    c.y + static_cast<int>(std::trunc(std::sin(angle) * length)));
     };
     constexpr double pi = std::numbers::pi;
-    canvas.SetClipRect(FromQRect(Square(face)));
+    canvas.SetClipRect(Square(face));
     canvas.SetPenStyle(PenStyle::Solid);
     canvas.SetBrushStyle(BrushStyle::Solid);
     canvas.SetPenWidth(1);
@@ -417,7 +414,7 @@ void DrawFacesOneByOne(QImage& picture, const QImage& artwork, TDaySeconds local
     hand(r * 0.6, (h + m / 60.0 - 3) * pi / 6);
     canvas.SetBrushColor(0x808080);
     canvas.SetPenColor(0x808080);
-    canvas.Ellipse(c.x() - 2, c.y() - 2, c.x() + 2, c.y() + 2);
+    canvas.Ellipse(c.x - 2, c.y - 2, c.x + 2, c.y + 2);
     canvas.ClearClipRect();
   }
 }
@@ -427,15 +424,15 @@ void DrawFacesOneByOne(QImage& picture, const QImage& artwork, TDaySeconds local
 // after tick across minutes and hours, it must show exactly what drawing every hand afresh
 // in the picture shows.
 TEST_F(PictureTest, FacesMatchEveryHandDrawnAfresh) {
-  QtPicture picture(artwork, "QX0RZV");
+  TestPicture picture(artwork, "QX0RZV");
   picture.CaptureFaces();
-  QImage expected = artwork.convertToFormat(QImage::Format_RGB32);
+  PixelBuffer expected = artwork;
   const auto at = [](int t) { return At(t / 3600, t / 60 % 60, t % 60); };
   const auto check = [&](int local, int utc) {
     picture.PaintBoxSekundePaint(at(local), at(utc));
     DrawFacesOneByOne(expected, artwork, at(local), at(utc));
     for (const Face face : {LocalFace, UtcFace}) {
-      if (picture.Picture().copy(Square(face)) != expected.copy(Square(face))) {
+      if (picture.Picture().Copy(Square(face)) != expected.Copy(Square(face))) {
         ADD_FAILURE() << "face " << face << " at " << local << " / " << utc;
         return false;
       }

@@ -5,12 +5,10 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 
 #include "core/opdate.h"
-#include "core/settings_file.h"
 #include "core/settings_format.h"
 
 namespace {
@@ -19,6 +17,12 @@ constexpr TDaySeconds Hms(int h, int m, int s) {
   return h * 3600 + m * 60 + s;
 }
 
+ClockParts PartsOf(TDaySeconds t) {
+  return {static_cast<std::uint16_t>(t / 3600), static_cast<std::uint16_t>(t / 60 % 60),
+          static_cast<std::uint16_t>(t % 60), 250};
+}
+
+#ifndef _WIN32
 // The process's time zone for one scope.
 class ZoneScope {
  public:
@@ -41,28 +45,14 @@ class ZoneScope {
  private:
   std::optional<std::string> saved_;
 };
+#endif
 
-class FaceZones : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char name[] = "/tmp/dualclock-zones-XXXXXX";
-    ASSERT_NE(::mkdtemp(name), nullptr);
-    dir_ = name;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+// The offsets as the program takes them from a file holding `content`, or from no file.
+FaceOffsets Load(const std::optional<std::string>& content) {
+  return OffsetsOf(content ? ParseSettings(*content) : SettingsRecord{});
+}
 
-  // The offsets as the program takes them from a file holding `content`, or from no file.
-  FaceOffsets Load(const std::optional<std::string>& content) const {
-    const std::string path = dir_ + "/dualclock.in1.ini";
-    std::filesystem::remove(path);
-    if (content) std::ofstream(path, std::ios::binary) << *content;
-    return OffsetsOf(ReadSettingsFile(path));
-  }
-
-  std::string dir_;
-};
-
-TEST_F(FaceZones, TheUtcFaceShowsUtcUnlessTheFileGivesItANumber) {
+TEST(FaceZones, TheUtcFaceShowsUtcUnlessTheFileGivesItANumber) {
   constexpr std::int64_t July = 1784118896;     // 2026-07-15 12:34:56 UTC
   constexpr std::int64_t January = 1768480496;  // 2026-01-15 12:34:56 UTC
   const struct {
@@ -89,12 +79,17 @@ TEST_F(FaceZones, TheUtcFaceShowsUtcUnlessTheFileGivesItANumber) {
       {"UTC line 0", "A\r\n0\r\n0\r\n", 0, 0},
   };
   for (const auto& z : zones) {
+    const TDaySeconds utc = Hms(12, 34, 56);
+    const ClockReading reading{PartsOf(z.local), PartsOf(utc)};
+#ifndef _WIN32
+    // The C library knows these zones here; Windows's knows none of them by these names.
     ASSERT_TRUE(std::filesystem::exists(std::string("/usr/share/zoneinfo/") + z.zone))
         << z.zone << " is not installed (Debian: tzdata)";
     const ZoneScope scope(z.zone);
-    const ClockReading reading = ReadingAt(z.moment, 250);
-    ASSERT_EQ(ClockSeconds(reading.local), z.local) << z.zone;
-    const TDaySeconds utc = Hms(12, 34, 56);
+    const ClockReading read = ReadingAt(z.moment, 250);
+    ASSERT_EQ(ClockSeconds(read.local), z.local) << z.zone;
+    ASSERT_EQ(ClockSeconds(read.utc), utc) << z.zone;
+#endif
     for (const auto& f : files) {
       const FaceOffsets offsets = Load(f.content);
       const TDaySeconds local = (z.local + f.localOffset * 3600 + SecondsPerDay) % SecondsPerDay;

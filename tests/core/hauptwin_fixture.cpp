@@ -18,26 +18,11 @@ ClockReading AdvancingClock() {
   return FixedClock();
 }
 
-QImage PatternPicture() {
-  QImage picture(800, 600, QImage::Format_RGB32);
-  for (int y = 0; y < picture.height(); ++y) {
-    for (int x = 0; x < picture.width(); ++x) {
-      picture.setPixel(x, y, qRgb((x * 7 + y * 3) & 0xFF, (x * y) & 0xFF, ((x ^ y) * 5) & 0xFF));
-    }
-  }
-  return picture;
-}
-
 void SaverTest::SetUp() {
-  ASSERT_TRUE(dir_.isValid());
   g_clockSeconds = 30 * 60;
   SetClockSource(&FixedClock);
 }
 
 void SaverTest::TearDown() {
   SetClockSource(nullptr);
-}
-
-std::string SaverTest::SettingsFile() const {
-  return dir_.filePath("dualclock.in1.ini").toStdString();
 }

@@ -2,19 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <QImage>
-#include <QRegion>
-#include <QSize>
-#include <QTemporaryDir>
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "core/layout.h"
 #include "core/opdate.h"
 #include "core/presentation.h"
-#include "qt/qt_canvas.h"
-#include "qt/qt_convert.h"
+#include "tests/support/test_canvas.h"
 
 // The clock the saver reads in these tests: g_clockSeconds as it stands, or moving on one
 // second per reading, so that every tick changes the hands. Its time zone is five and a half
@@ -23,28 +17,22 @@ extern int g_clockSeconds;
 ClockReading FixedClock();
 ClockReading AdvancingClock();
 
-// 800 x 600 of fine detail everywhere, so that any smoothing difference shows.
-QImage PatternPicture();
-
-// Each test starts at 00:30:00 with a folder of its own for the settings file.
+// Each test starts at 00:30:00 on the clock above.
 class SaverTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
-  std::string SettingsFile() const;
-
-  QTemporaryDir dir_;
 };
 
 // Stands in for the window and records what the saver asks of it.
 class FakePresentation : public Presentation {
  public:
   void SetEvents(PresentationEvents* e) override { events = e; }
-  Size ScreenSize() const override { return FromQSize(screen); }
+  Size ScreenSize() const override { return screen; }
   void PlaceImage(const ImageRect& p) override { place = p; }
-  std::unique_ptr<Canvas> MakeCanvas(PixelBuffer& p) const override { return ::MakeCanvas(p); }
+  std::unique_ptr<Canvas> MakeCanvas(PixelBuffer& p) const override { return MakeTestCanvas(p); }
   void SetPicture(const PixelBuffer* p) override { picture = p; }
-  void ShowChanged(const Region& region) override { shown.push_back(ToQRegion(region)); }
+  void ShowChanged(const Region& region) override { shown.push_back(region); }
   void SetTimer(int interval, bool enabled) override {
     timerInterval = interval;
     timerEnabled = enabled;
@@ -63,10 +51,10 @@ class FakePresentation : public Presentation {
   void Close() override { ++closes; }
 
   PresentationEvents* events = nullptr;
-  QSize screen{800, 600};
+  Size screen{800, 600};
   std::optional<ImageRect> place;
   const PixelBuffer* picture = nullptr;
-  std::vector<QRegion> shown;
+  std::vector<Region> shown;
   int timerInterval = 0;
   bool timerEnabled = false;
   int timerOnSecondRequests = 0;

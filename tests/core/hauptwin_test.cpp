@@ -4,10 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QByteArray>
-#include <QFile>
-#include <QImage>
-#include <QTemporaryDir>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -16,30 +12,24 @@
 #include "core/clock_picture.h"
 #include "core/layout.h"
 #include "core/opdate.h"
-#include "core/settings_file.h"
+#include "core/settings_format.h"
 #include "tests/core/hauptwin_fixture.h"
+#include "tests/support/test_canvas.h"
 
 namespace {
 
 class HauptwinTest : public SaverTest {
  protected:
-  void WriteSettings(const QByteArray& content) {
-    QFile file(QString::fromStdString(SettingsFile()));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-  }
-
   static void Arm(THauptwin& w) {
     while (w.TickCount() < 5) w.TimerUhrTimer();
   }
 
-  QTemporaryDir dir_;
   FakePresentation screen_;
 };
 
 struct SettingsCase {
   const char* name;
-  std::optional<QByteArray> file;
+  std::optional<std::string> file;  // none: no settings file
   std::string caption;
   int localOffset;
   int utcOffset;
@@ -53,8 +43,7 @@ class HauptwinSettings : public HauptwinTest, public ::testing::WithParamInterfa
 
 TEST_P(HauptwinSettings, CreationTakesTheCaptionAndOffsetsFromTheFile) {
   const SettingsCase& c = GetParam();
-  if (c.file) WriteSettings(*c.file);
-  THauptwin w(screen_, ReadSettingsFile(SettingsFile()));
+  THauptwin w(screen_, c.file ? ParseSettings(*c.file) : SettingsRecord{});
   EXPECT_EQ(w.CaptionText(), c.caption);
   EXPECT_EQ(w.Offsets().LocalOffsetHours, c.localOffset);
   EXPECT_EQ(w.Offsets().UtcOffsetHours, c.utcOffset);
@@ -63,16 +52,15 @@ TEST_P(HauptwinSettings, CreationTakesTheCaptionAndOffsetsFromTheFile) {
 INSTANTIATE_TEST_SUITE_P(
     Hauptwin, HauptwinSettings,
     ::testing::Values(SettingsCase{"NoFile", std::nullopt, "QX0RZV", 0, -1},
-                      SettingsCase{"AllThreeLines", QByteArray("DL0ABC\r\n2\r\n-3\r\n"), "DL0ABC",
-                                   2, -3},
+                      SettingsCase{"AllThreeLines", "DL0ABC\r\n2\r\n-3\r\n", "DL0ABC", 2, -3},
                       SettingsCase{"Windows1252Caption",
-                                   QByteArray("K\xC4"
-                                              "0X\r\n"),
+                                   "K\xC4"
+                                   "0X\r\n",
                                    "K\xC4"
                                    "0X",
                                    0, -1},
-                      SettingsCase{"EmptyFile", QByteArray(), "QX0RZV", 0, -1},
-                      SettingsCase{"EmptyOffsetLines", QByteArray("A\r\n\r\n\r\n"), "A", 0, -1}),
+                      SettingsCase{"EmptyFile", "", "QX0RZV", 0, -1},
+                      SettingsCase{"EmptyOffsetLines", "A\r\n\r\n\r\n", "A", 0, -1}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(HauptwinTest, CreationHandsOverThePictureAndStartsThe300msTimer) {
@@ -80,7 +68,7 @@ TEST_F(HauptwinTest, CreationHandsOverThePictureAndStartsThe300msTimer) {
     THauptwin w(screen_, SettingsRecord{});
     EXPECT_EQ(screen_.events, &w);
     ASSERT_NE(screen_.picture, nullptr);
-    EXPECT_EQ(ToQSize(screen_.picture->GetSize()), QSize(800, 600));
+    EXPECT_EQ(screen_.picture->GetSize(), (Size{800, 600}));
     EXPECT_EQ(screen_.timerInterval, 300);
     EXPECT_TRUE(screen_.timerEnabled);
     EXPECT_TRUE(w.TimerEnabled());
@@ -94,7 +82,7 @@ TEST_F(HauptwinTest, CreationHandsOverThePictureAndStartsThe300msTimer) {
 // The layout's rules apply to the screen's own pixels, whatever its size.
 TEST_F(HauptwinTest, ResizePlacesThePictureForTheScreensPixels) {
   const struct {
-    QSize screen;
+    Size screen;
     ImageRect place;
   } cases[] = {
       {{800, 600}, {0, 0, 800, 600}},
@@ -108,10 +96,10 @@ TEST_F(HauptwinTest, ResizePlacesThePictureForTheScreensPixels) {
     THauptwin w(screen, SettingsRecord{});
     screen.Show();
     ASSERT_TRUE(screen.place.has_value());
-    EXPECT_EQ(screen.place->left, c.place.left) << c.screen.width();
-    EXPECT_EQ(screen.place->top, c.place.top) << c.screen.width();
-    EXPECT_EQ(screen.place->width, c.place.width) << c.screen.width();
-    EXPECT_EQ(screen.place->height, c.place.height) << c.screen.width();
+    EXPECT_EQ(screen.place->left, c.place.left) << c.screen.width;
+    EXPECT_EQ(screen.place->top, c.place.top) << c.screen.width;
+    EXPECT_EQ(screen.place->width, c.place.width) << c.screen.width;
+    EXPECT_EQ(screen.place->height, c.place.height) << c.screen.width;
     EXPECT_TRUE(w.FacesCaptured());
   }
 }
@@ -122,21 +110,21 @@ TEST_F(HauptwinTest, TicksShowWhatChanged) {
   THauptwin w(screen_, SettingsRecord{});
   screen_.Show();
   ASSERT_EQ(screen_.shown.size(), 1u);
-  const QRect first = screen_.shown[0].boundingRect();
-  EXPECT_TRUE(first.contains(QRect(416, 415, 145, 145)));
-  EXPECT_TRUE(first.contains(QRect(616, 415, 145, 145)));
-  EXPECT_LT(first.top(), 100) << "the caption was not shown";
+  const Rect first = screen_.shown[0].BoundingRect();
+  EXPECT_TRUE(first.Contains(Rect{416, 415, 145, 145}));
+  EXPECT_TRUE(first.Contains(Rect{616, 415, 145, 145}));
+  EXPECT_LT(first.top, 100) << "the caption was not shown";
 
   w.TimerUhrTimer();
   ASSERT_EQ(screen_.shown.size(), 2u);
-  EXPECT_TRUE(screen_.shown[1].isEmpty());
+  EXPECT_TRUE(screen_.shown[1].IsEmpty());
 
   ++g_clockSeconds;
   w.TimerUhrTimer();
   ASSERT_EQ(screen_.shown.size(), 3u);
-  const QRect moved = screen_.shown[2].boundingRect();
-  EXPECT_FALSE(moved.isEmpty());
-  EXPECT_GE(moved.top(), 415) << "the caption was shown again";
+  const Rect moved = screen_.shown[2].BoundingRect();
+  EXPECT_FALSE(moved.IsEmpty());
+  EXPECT_GE(moved.top, 415) << "the caption was shown again";
 }
 
 // A clock that moves on a second at every reading: both faces must still show the same
@@ -150,7 +138,7 @@ TEST_F(HauptwinTest, ATickReadsTheClockOnceForBothFaces) {
   ASSERT_NE(screen_.picture, nullptr);
   const ClockParts reading = FixedClock().local;  // the last reading taken
 
-  ClockPicture expected(MakeCanvas, ClockPicture::LoadArtwork(), "A");
+  ClockPicture expected(MakeTestCanvas, ClockPicture::LoadArtwork(), "A");
   expected.CaptureFaces();
   expected.PaintBoxSekundePaint(ZoneTime(reading, 2), ZoneTime(reading, -3));
   EXPECT_TRUE(*screen_.picture == expected.Picture());
@@ -163,7 +151,7 @@ TEST_F(HauptwinTest, WithoutAUtcOffsetTheUtcFaceShowsUtc) {
   ASSERT_NE(screen_.picture, nullptr);
   const ClockReading reading = FixedClock();
 
-  ClockPicture expected(MakeCanvas, ClockPicture::LoadArtwork(), "A");
+  ClockPicture expected(MakeTestCanvas, ClockPicture::LoadArtwork(), "A");
   expected.CaptureFaces();
   expected.PaintBoxSekundePaint(ZoneTime(reading.local, 1), ClockSeconds(reading.utc));
   EXPECT_TRUE(*screen_.picture == expected.Picture());

@@ -1,51 +1,44 @@
 // The scaler both presentations share: a part scaled on its own matches the whole, and
 // only what changed is reported.
 #include "core/picture_scaler.h"
-#include "qt/qt_convert.h"
-#include "tests/core/hauptwin_fixture.h"
 
 #include <gtest/gtest.h>
 
-#include <QImage>
-#include <QPainter>
 #include <cstdint>
 #include <vector>
 
+#include "tests/core/render_fixture.h"
+
 namespace {
 
-// The scaler's answers in Qt's types, which the checks below are written in.
-QRegion Changed(PictureScaler& scaler, const QRegion& pictureRegion) {
-  return ToQRegion(scaler.ChangedTargetRegion(FromQRegion(pictureRegion)));
-}
-QRect Scaled(const PictureScaler& scaler, const QRect& pictureRect) {
-  return ToQRect(scaler.ScaledRect(FromQRect(pictureRect)));
+Region Changed(PictureScaler& scaler, const Region& pictureRegion) {
+  return scaler.ChangedTargetRegion(pictureRegion);
 }
 
-QImage ScaleWhole(PictureScaler& scaler) {
-  QImage out(ToQSize(scaler.TargetSize()), QImage::Format_RGB32);
-  scaler.Scale(FromQRect(out.rect()), reinterpret_cast<std::uint32_t*>(out.bits()),
-               static_cast<std::size_t>(out.bytesPerLine()));
+PixelBuffer ScaleWhole(PictureScaler& scaler) {
+  PixelBuffer out(scaler.TargetSize().width, scaler.TargetSize().height);
+  scaler.Scale(out.Bounds(), out.Data(), out.Stride() * sizeof(Pixel));
   return out;
 }
 
 TEST(PictureScaler, APartScaledAloneMatchesTheWhole) {
-  const PixelBuffer picture = ToPixelBuffer(PatternPicture());
-  for (const QSize target :
-       {QSize(800, 600), QSize(1440, 1080), QSize(1150, 862), QSize(640, 480), QSize(3200, 2400)}) {
+  const PixelBuffer picture = PatternPicture();
+  for (const Size target :
+       {Size{800, 600}, Size{1440, 1080}, Size{1150, 862}, Size{640, 480}, Size{3200, 2400}}) {
     PictureScaler scaler;
     scaler.SetPicture(&picture);
-    scaler.SetTargetSize(FromQSize(target));
-    const QImage whole = ScaleWhole(scaler);
-    for (const QRect part : {QRect(0, 0, 1, 1), QRect(101, 37, 333, 91),
-                             QRect(target.width() - 7, target.height() - 5, 7, 5)}) {
-      std::vector<std::uint32_t> pixels(static_cast<std::size_t>(part.width() * part.height()));
-      scaler.Scale(FromQRect(part), pixels.data(), static_cast<std::size_t>(part.width()) * 4);
-      for (int y = 0; y < part.height(); ++y) {
-        for (int x = 0; x < part.width(); ++x) {
-          ASSERT_EQ(pixels[static_cast<std::size_t>(y * part.width() + x)],
-                    whole.pixel(part.left() + x, part.top() + y))
-              << target.width() << "x" << target.height() << " at " << part.left() + x << ","
-              << part.top() + y;
+    scaler.SetTargetSize(target);
+    const PixelBuffer whole = ScaleWhole(scaler);
+    for (const Rect part : {Rect{0, 0, 1, 1}, Rect{101, 37, 333, 91},
+                            Rect{target.width - 7, target.height - 5, 7, 5}}) {
+      std::vector<std::uint32_t> pixels(static_cast<std::size_t>(part.width * part.height));
+      scaler.Scale(part, pixels.data(), static_cast<std::size_t>(part.width) * 4);
+      for (int y = 0; y < part.height; ++y) {
+        for (int x = 0; x < part.width; ++x) {
+          ASSERT_EQ(pixels[static_cast<std::size_t>(y * part.width + x)],
+                    whole.At(part.left + x, part.top + y))
+              << target.width << "x" << target.height << " at " << part.left + x << ","
+              << part.top + y;
         }
       }
     }
@@ -53,36 +46,35 @@ TEST(PictureScaler, APartScaledAloneMatchesTheWhole) {
 }
 
 TEST(PictureScaler, ReportsOnlyTheTargetPixelsOfWhatChanged) {
-  PixelBuffer pixels = ToPixelBuffer(PatternPicture());
-  QImage picture = WrapPixels(pixels);
+  PixelBuffer picture = PatternPicture();
   PictureScaler scaler;
-  scaler.SetPicture(&pixels);
+  scaler.SetPicture(&picture);
   scaler.SetTargetSize({1600, 1200});
-  const QRect face(416, 415, 145, 145);
+  const Rect face{416, 415, 145, 145};
 
   // Reported the first time: shown whole, doubled.
-  EXPECT_EQ(Changed(scaler, face).boundingRect(), Scaled(scaler, face));
-  EXPECT_TRUE(Scaled(scaler, face).contains(QRect(832, 830, 290, 290)));
+  EXPECT_EQ(Changed(scaler, face).BoundingRect(), scaler.ScaledRect(face));
+  EXPECT_TRUE(scaler.ScaledRect(face).Contains(Rect{832, 830, 290, 290}));
   // Unchanged: nothing.
-  EXPECT_TRUE(Changed(scaler, face).isEmpty());
-  EXPECT_TRUE(Changed(scaler, QRegion()).isEmpty());
+  EXPECT_TRUE(Changed(scaler, face).IsEmpty());
+  EXPECT_TRUE(Changed(scaler, Region()).IsEmpty());
   // One pixel: a few target pixels around its double.
-  picture.setPixel(500, 500, qRgb(255, 0, 0));
-  const QRect changed = Changed(scaler, face).boundingRect();
-  EXPECT_TRUE(changed.contains(QPoint(1000, 1000)));
-  EXPECT_LE(changed.width(), 20);
-  EXPECT_LE(changed.height(), 20);
+  picture.At(500, 500) = 0xFFFF0000;
+  const Rect changed = Changed(scaler, face).BoundingRect();
+  EXPECT_TRUE(changed.Contains(Point{1000, 1000}));
+  EXPECT_LE(changed.width, 20);
+  EXPECT_LE(changed.height, 20);
 
   // A part inside the face, as a face reports where its hands were and are: compared with
   // what was shown there, so an unchanged part is nothing and a changed one is its pixels.
-  const QRect hands(480, 480, 40, 40);
-  EXPECT_TRUE(Changed(scaler, hands).isEmpty());
-  picture.setPixel(490, 490, qRgb(0, 255, 0));
-  const QRect inside = Changed(scaler, hands).boundingRect();
-  EXPECT_TRUE(inside.contains(QPoint(980, 980)));
-  EXPECT_LE(inside.width(), 20);
+  const Rect hands{480, 480, 40, 40};
+  EXPECT_TRUE(Changed(scaler, hands).IsEmpty());
+  picture.At(490, 490) = 0xFF00FF00;
+  const Rect inside = Changed(scaler, hands).BoundingRect();
+  EXPECT_TRUE(inside.Contains(Point{980, 980}));
+  EXPECT_LE(inside.width, 20);
   // The copy was brought up to date through the part: the face as a whole is unchanged.
-  EXPECT_TRUE(Changed(scaler, face).isEmpty());
+  EXPECT_TRUE(Changed(scaler, face).IsEmpty());
 }
 
 // Whatever parts are reported, in whatever order, a pixel that changed since it was last
@@ -90,10 +82,10 @@ TEST(PictureScaler, ReportsOnlyTheTargetPixelsOfWhatChanged) {
 TEST(PictureScaler, ReportsEveryChangeWhicheverPartsWereReportedBefore) {
   struct Step {
     enum { Keep, Change, Revert } pixel;  // what happens to the probed pixel first
-    QRect report;
+    Rect report;
     bool reported;  // whether the probed pixel is among the changes
   };
-  const QPoint probe(7, 5);
+  const Point probe{7, 5};
   const struct {
     const char* name;
     std::vector<Step> steps;
@@ -122,21 +114,20 @@ TEST(PictureScaler, ReportsEveryChangeWhicheverPartsWereReportedBefore) {
         {Step::Revert, {6, 4, 2, 2}, true}}},
   };
   for (const auto& c : cases) {
-    PixelBuffer pixels = ToPixelBuffer(PatternPicture());
-    QImage picture = WrapPixels(pixels);
-    const QRgb original = picture.pixel(probe);
+    PixelBuffer picture = PatternPicture();
+    const Pixel original = picture.At(probe.x, probe.y);
     PictureScaler scaler;
-    scaler.SetPicture(&pixels);
-    scaler.SetTargetSize(FromQSize(picture.size()));
-    const QRect probed = Scaled(scaler, QRect(probe, QSize(1, 1)));
+    scaler.SetPicture(&picture);
+    scaler.SetTargetSize(picture.GetSize());
+    const Rect probed = scaler.ScaledRect(Rect{probe.x, probe.y, 1, 1});
     int n = 0;
     for (const Step& step : c.steps) {
-      if (step.pixel == Step::Change) picture.setPixel(probe, qRgb(255, 0, 0));
-      if (step.pixel == Step::Revert) picture.setPixel(probe, original);
-      const QRegion changed = Changed(scaler, step.report);
-      EXPECT_EQ(changed.intersects(probed), step.reported) << c.name << ", step " << n;
+      if (step.pixel == Step::Change) picture.At(probe.x, probe.y) = 0xFFFF0000;
+      if (step.pixel == Step::Revert) picture.At(probe.x, probe.y) = original;
+      const PixelSet changed(Changed(scaler, step.report));
+      EXPECT_EQ(changed.Intersects(probed), step.reported) << c.name << ", step " << n;
       if (!step.reported) {
-        EXPECT_TRUE(changed.isEmpty()) << c.name << ", step " << n;
+        EXPECT_TRUE(changed.IsEmpty()) << c.name << ", step " << n;
       }
       ++n;
     }

@@ -1,12 +1,11 @@
-// The core's own region and pixels, checked against Qt's, which the saver used before.
+// The core's own region and pixels, checked against a brute-force set of pixels.
 #include <gtest/gtest.h>
 
-#include <QRegion>
 #include <random>
 #include <vector>
 
 #include "core/pixels.h"
-#include "qt/qt_convert.h"
+#include "tests/core/render_fixture.h"
 
 namespace {
 
@@ -20,39 +19,55 @@ bool NoneOverlap(const Region& region) {
   return true;
 }
 
+// The same pixels as one row of runs after another, however the region banded them.
+Region RowsOf(const PixelSet& pixels, const Rect& area) {
+  Region rows;
+  for (int y = area.top; y < area.Bottom(); ++y) {
+    for (int x = area.left; x < area.Right(); ++x) {
+      int end = x;
+      while (end < area.Right() && pixels.Contains(Point{end, y})) ++end;
+      if (end > x) rows += Rect{x, y, end - x, 1};
+      x = end;
+    }
+  }
+  return rows;
+}
+
 // Sums, differences and clips of overlapping, touching, nested and empty rectangles hold the
-// same pixels as Qt's region, without counting a pixel twice.
-TEST(Region, HoldsTheSamePixelsAsQtsRegion) {
+// same pixels as a plain set of them, without counting a pixel twice.
+TEST(Region, HoldsTheSamePixelsAsASetOfPixels) {
   std::mt19937 random(7);
   std::uniform_int_distribution<int> at(-5, 40);
   std::uniform_int_distribution<int> extent(0, 20);
   std::uniform_int_distribution<int> operation(0, 3);
   for (int run = 0; run < 200; ++run) {
     Region region;
-    QRegion expected;
+    PixelSet expected;
     for (int step = 0; step < 12; ++step) {
       const Rect r{at(random), at(random), extent(random), extent(random)};
-      const QRect q = ToQRect(r);
       switch (operation(random)) {
         case 0:
         case 1:
           region += r;
-          expected += q;
+          expected.Add(r);
           break;
         case 2:
           region -= r;
-          expected -= q;
+          expected.Remove(r);
           break;
         default:
           region &= Rect{0, 0, 30, 30};
-          expected &= QRect(0, 0, 30, 30);
+          expected.Clip(Rect{0, 0, 30, 30});
           break;
       }
-      // Qt's own == may tell apart two bandings of the same pixels.
-      ASSERT_TRUE((ToQRegion(region) ^ expected).isEmpty()) << "run " << run << ", step " << step;
+      ASSERT_TRUE(PixelSet(region) == expected) << "run " << run << ", step " << step;
       ASSERT_TRUE(NoneOverlap(region)) << "run " << run << ", step " << step;
-      ASSERT_EQ(region.BoundingRect(), FromQRect(expected.boundingRect()));
-      ASSERT_EQ(region == FromQRegion(expected), true);
+      ASSERT_EQ(region.Area(), static_cast<long long>(expected.Count()));
+      ASSERT_EQ(region.BoundingRect(), expected.BoundingRect());
+      for (const Point p : {Point{0, 0}, Point{r.left, r.top}, Point{29, 29}, Point{-5, 40}}) {
+        ASSERT_EQ(region.Contains(p), expected.Contains(p)) << p.x << "," << p.y;
+      }
+      ASSERT_EQ(region == RowsOf(expected, Rect{-5, -5, 70, 70}), true);
     }
   }
 }

@@ -1,33 +1,126 @@
 #include "tests/core/render_fixture.h"
 
-QImage SyntheticArtwork() {
-  QImage artwork(800, 600, QImage::Format_RGB32);
-  for (int y = 0; y < artwork.height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(artwork.scanLine(y));
-    for (int x = 0; x < artwork.width(); ++x) {
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "core/clock_picture.h"
+
+namespace {
+Pixel Rgb(int r, int g, int b) {
+  return 0xFF000000u | static_cast<Pixel>(r & 0xFF) << 16 | static_cast<Pixel>(g & 0xFF) << 8 |
+         static_cast<Pixel>(b & 0xFF);
+}
+}  // namespace
+
+PixelBuffer SyntheticArtwork() {
+  PixelBuffer artwork(800, 600);
+  for (int y = 0; y < artwork.Height(); ++y) {
+    for (int x = 0; x < artwork.Width(); ++x) {
       // Red below 128 and blue above it keeps clear of all drawn colours.
-      line[x] = qRgb((x * 7 + y * 3) % 120, (y * 5 + x) % 100, 140 + (x + 2 * y) % 100);
+      artwork.At(x, y) = Rgb((x * 7 + y * 3) % 120, (y * 5 + x) % 100, 140 + (x + 2 * y) % 100);
     }
   }
   return artwork;
 }
 
-QRect DiffBox(const QImage& a, const QImage& b, const QRect& area) {
-  QRect box;
-  const QRect inside = area & a.rect();
-  for (int y = inside.top(); y <= inside.bottom(); ++y) {
-    for (int x = inside.left(); x <= inside.right(); ++x) {
-      if (a.pixel(x, y) != b.pixel(x, y)) box |= QRect(x, y, 1, 1);
+PixelBuffer PatternPicture() {
+  PixelBuffer picture(800, 600);
+  for (int y = 0; y < picture.Height(); ++y) {
+    for (int x = 0; x < picture.Width(); ++x) {
+      picture.At(x, y) = Rgb(x * 7 + y * 3, x * y, (x ^ y) * 5);
+    }
+  }
+  return picture;
+}
+
+TDaySeconds At(int h, int m, int s) {
+  return PackDaySeconds(static_cast<std::uint8_t>(h), static_cast<std::uint8_t>(m),
+                        static_cast<std::uint8_t>(s));
+}
+
+PixelSet::PixelSet(const Region& region) {
+  for (const Rect& r : region) Add(r);
+}
+
+void PixelSet::Add(const Rect& r) {
+  for (int y = r.top; y < r.Bottom(); ++y) {
+    for (int x = r.left; x < r.Right(); ++x) pixels_.insert({x, y});
+  }
+}
+
+void PixelSet::Remove(const Rect& r) {
+  std::erase_if(pixels_, [&](const auto& p) { return r.Contains(Point{p.first, p.second}); });
+}
+
+void PixelSet::Clip(const Rect& r) {
+  std::erase_if(pixels_, [&](const auto& p) { return !r.Contains(Point{p.first, p.second}); });
+}
+
+Rect PixelSet::BoundingRect() const {
+  if (pixels_.empty()) return {};
+  int left = pixels_.begin()->first, right = left, top = pixels_.begin()->second, bottom = top;
+  for (const auto& [x, y] : pixels_) {
+    left = std::min(left, x);
+    right = std::max(right, x);
+    top = std::min(top, y);
+    bottom = std::max(bottom, y);
+  }
+  return Rect::FromEdges(left, top, right + 1, bottom + 1);
+}
+
+PixelSet PixelSet::Minus(const PixelSet& other) const {
+  PixelSet rest;
+  for (const auto& p : pixels_) {
+    if (!other.pixels_.contains(p)) rest.pixels_.insert(p);
+  }
+  return rest;
+}
+
+bool PixelSet::Intersects(const Rect& r) const {
+  return std::any_of(pixels_.begin(), pixels_.end(), [&](const auto& p) {
+    return r.Contains(Point{p.first, p.second});
+  });
+}
+
+Rect DiffBox(const PixelBuffer& a, const PixelBuffer& b, const Rect& area) {
+  Rect box;
+  const Rect inside = area & a.Bounds();
+  for (int y = inside.top; y < inside.Bottom(); ++y) {
+    for (int x = inside.left; x < inside.Right(); ++x) {
+      if (a.At(x, y) != b.At(x, y)) box = box | Rect{x, y, 1, 1};
     }
   }
   return box;
 }
 
-bool ChangesWithin(const QImage& before, const QImage& after, const QRegion& region) {
-  for (int y = 0; y < before.height(); ++y) {
-    for (int x = 0; x < before.width(); ++x) {
-      if (before.pixel(x, y) != after.pixel(x, y) && !region.contains(QPoint(x, y))) return false;
+bool ChangesWithin(const PixelBuffer& before, const PixelBuffer& after, const Region& region) {
+  const PixelSet allowed(region);
+  for (int y = 0; y < before.Height(); ++y) {
+    for (int x = 0; x < before.Width(); ++x) {
+      if (before.At(x, y) != after.At(x, y) && !allowed.Contains(Point{x, y})) return false;
     }
   }
   return true;
+}
+
+void PrintTo(const HandsCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+void ExpectHands(const CanvasMaker& makeCanvas, const HandsCase& c, Face face) {
+  const PixelBuffer artwork = SyntheticArtwork();
+  const TDaySeconds other = At(7, 37, 37);
+  ClockPicture picture(makeCanvas, artwork, "QX0RZV");
+  picture.CaptureFaces();
+  picture.PaintBoxSekundePaint(face == LocalFace ? c.time : other,
+                               face == LocalFace ? other : c.time);
+  const int cx = FaceRect[face].left + FaceSize / 2;
+  const int cy = FaceRect[face].top + FaceSize / 2;
+  for (const HandProbe& p : c.probes) {
+    const Pixel expected = p.colour == Artwork ? artwork.At(cx + p.dx, cy + p.dy) : p.colour;
+    EXPECT_EQ(picture.Picture().At(cx + p.dx, cy + p.dy), expected)
+        << c.name << (face == LocalFace ? " local" : " utc") << " at centre + (" << p.dx << ", "
+        << p.dy << ")";
+  }
 }

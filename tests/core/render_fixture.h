@@ -1,40 +1,67 @@
 #pragma once
 
-#include <QImage>
-#include <QPoint>
-#include <QRect>
-#include <QRegion>
-#include <string>
+#include <cstdint>
+#include <ostream>
+#include <set>
+#include <utility>
+#include <vector>
 
-#include "core/clock_picture.h"
+#include "core/canvas.h"
+#include "core/layout.h"
 #include "core/opdate.h"
-#include "qt/qt_canvas.h"
-#include "qt/qt_convert.h"
-
-// The picture seen through Qt's types, which the checks are written in.
-class QtPicture {
- public:
-  QtPicture(const QImage& artwork, std::string caption)
-      : picture_(MakeCanvas, ToPixelBuffer(artwork), std::move(caption)) {}
-  const std::string& CaptionText() const { return picture_.CaptionText(); }
-  void CaptureFaces() { picture_.CaptureFaces(); }
-  bool FacesCaptured() const { return picture_.FacesCaptured(); }
-  QRegion PaintBoxSekundePaint(TDaySeconds local, TDaySeconds utc) {
-    return ToQRegion(picture_.PaintBoxSekundePaint(local, utc));
-  }
-  // A view of the picture's pixels as they stand.
-  QImage Picture() const { return WrapPixels(picture_.Picture()); }
-
- private:
-  ClockPicture picture_;
-};
+#include "core/pixels.h"
 
 // An 800 x 600 artwork whose every pixel differs from its neighbours' and from every colour
 // the saver draws (red, yellow, grey, white): wrong erasing or drawing shows at once.
-QImage SyntheticArtwork();
+PixelBuffer SyntheticArtwork();
 
-// The bounding box of the pixels where two images of one size differ, inside area.
-QRect DiffBox(const QImage& a, const QImage& b, const QRect& area);
+// 800 x 600 of fine detail everywhere, so that any smoothing difference shows.
+PixelBuffer PatternPicture();
 
-// Whether every pixel that differs between a and b lies in region.
-bool ChangesWithin(const QImage& before, const QImage& after, const QRegion& region);
+TDaySeconds At(int h, int m, int s);
+
+// A set of pixels by brute force, the plain oracle for the core's regions.
+class PixelSet {
+ public:
+  PixelSet() = default;
+  explicit PixelSet(const Region& region);
+  void Add(const Rect& r);
+  void Remove(const Rect& r);
+  void Clip(const Rect& r);
+  bool Contains(Point p) const { return pixels_.contains({p.x, p.y}); }
+  bool IsEmpty() const { return pixels_.empty(); }
+  std::size_t Count() const { return pixels_.size(); }
+  Rect BoundingRect() const;
+  // The pixels of this set that `other` lacks.
+  PixelSet Minus(const PixelSet& other) const;
+  bool Intersects(const Rect& r) const;
+  friend bool operator==(const PixelSet&, const PixelSet&) = default;
+
+ private:
+  std::set<std::pair<int, int>> pixels_;
+};
+
+// The bounding box of the pixels where two buffers of one size differ, inside area.
+Rect DiffBox(const PixelBuffer& a, const PixelBuffer& b, const Rect& area);
+
+// Whether every pixel that differs between before and after lies in region.
+bool ChangesWithin(const PixelBuffer& before, const PixelBuffer& after, const Region& region);
+
+// Where a face's hands must lie at one time: offsets from the face's centre and the colour
+// there, Artwork for "as in the artwork". Each canvas has its own table, as pens differ.
+inline constexpr Pixel Artwork = 0;
+struct HandProbe {
+  int dx;
+  int dy;
+  Pixel colour;
+};
+struct HandsCase {
+  const char* name;
+  TDaySeconds time;
+  std::vector<HandProbe> probes;
+};
+void PrintTo(const HandsCase& c, std::ostream* os);
+
+// Draws the face at the case's time, the other face at a time whose hands all point
+// elsewhere, with the given canvas, and checks every probe.
+void ExpectHands(const CanvasMaker& makeCanvas, const HandsCase& c, Face face);

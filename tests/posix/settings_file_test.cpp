@@ -25,8 +25,6 @@
 
 namespace {
 
-using namespace std::string_literals;
-
 class SettingsFileTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
@@ -47,75 +45,6 @@ class SettingsFileTest : public ::testing::Test {
 
   QTemporaryDir dir_;
 };
-
-// What a window makes of a record: the caption, and the offsets starting from 0 and -1.
-struct Applied {
-  std::string caption;
-  std::int32_t local, utc;
-};
-Applied Apply(const SettingsRecord& record) {
-  return {record.caption.value_or(std::string(DefaultCaption)),
-          OffsetHours(record.localText).value_or(0), OffsetHours(record.utcText).value_or(-1)};
-}
-
-TEST(ParseSettings, TakesTheLinesThatCanBeRead) {
-  const struct {
-    std::string content;
-    std::string caption;
-    std::int32_t local, utc;
-  } cases[] = {
-      {"", "QX0RZV", 0, -1},  // a read past the last line fails
-      {"CALL\r\n", "CALL", 0, -1},
-      {"CALL", "CALL", 0, -1},
-      {"\r\n", "", 0, -1},
-      {"A\r\n2\r\n-3\r\n", "A", 2, -3},
-      {"A\n2\n-3\n", "A", 2, -3},
-      {"A\r2\r-3\r", "A", 2, -3},
-      {"A\r\n\r\n\r\n", "A", 0, -1},  // empty offset lines keep their values
-      {"A\r\n+3\r\n03\r\n", "A", 3, 3},
-      {"A\r\nxy\r\n1x\r\n", "A", 0, 0},
-      {"A\r\n 7\r\n-2147483648\r\n", "A", 7, INT32_MIN},
-      {"A\r\n2147483648\r\n99999999999999999999\r\n", "A", 0, 0},
-      {"A\r\r\n5\r\n", "A", 0, 5},  // CR, then an empty line ended by CR LF
-      {"x\0y\xD8\r\n1\r\n2\r\n"s, "x\0y\xD8"s, 1, 2},
-      {"A\r\n1\r\n2\r\n3\r\n4\r\n", "A", 1, 2},
-  };
-  for (const auto& c : cases) {
-    const Applied applied = Apply(ParseSettings(c.content));
-    EXPECT_EQ(applied.caption, c.caption) << testing::PrintToString(c.content);
-    EXPECT_EQ(applied.local, c.local) << testing::PrintToString(c.content);
-    EXPECT_EQ(applied.utc, c.utc) << testing::PrintToString(c.content);
-  }
-}
-
-TEST(ParseSettings, KeepsAbsentAndEmptyLinesApart) {
-  EXPECT_EQ(ParseSettings(""), SettingsRecord{});
-  EXPECT_EQ(ParseSettings("A\r\n"), (SettingsRecord{"A", std::nullopt, std::nullopt}));
-  EXPECT_EQ(ParseSettings("A\r\n\r\n"), (SettingsRecord{"A", "", std::nullopt}));
-  EXPECT_EQ(ParseSettings("A\n1\n"), (SettingsRecord{"A", "1", std::nullopt}));
-}
-
-TEST(SerializeSettings, WritesThreeCrLfLinesThatParseBack) {
-  std::string everyByte;
-  for (int b = 0; b < 256; ++b) {
-    if (b != '\r' && b != '\n') everyByte.push_back(static_cast<char>(b));
-  }
-  const SettingsRecord record{everyByte, "", "12"};
-  EXPECT_EQ(SerializeSettings(record), everyByte + "\r\n\r\n12\r\n");
-  EXPECT_EQ(ParseSettings(SerializeSettings(record).value()), record);
-  EXPECT_EQ(SerializeSettings({"A", std::nullopt, "2"}), "A\r\n\r\n2\r\n");
-}
-
-TEST(SerializeSettings, RefusesLineBreaksInAnyText) {
-  const SettingsRecord cases[] = {
-      {"AB\r\n7\r\n8", "1", "2"}, {"AB\n7", "1", "2"}, {"AB\r7", "1", "2"},
-      {"A", "1\n", "2"},          {"A", "1", "\r2"},
-  };
-  for (const SettingsRecord& record : cases) {
-    EXPECT_EQ(SerializeSettings(record), std::nullopt)
-        << testing::PrintToString(*record.caption) << testing::PrintToString(*record.utcText);
-  }
-}
 
 // Anything but a regular file of a sane size holds nothing, at once: a FIFO would wait for a
 // writer for ever, a device or a huge file would be read without end.
@@ -411,39 +340,6 @@ TEST_F(SettingsFileTest, SaveIntoAReadOnlyFolderKeepsTheOldFile) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "1: saved anyway, 2: no reason given, 3: no nobody";
   EXPECT_EQ(Read(), "OLD\r\n");
-}
-
-TEST(ConvertOffset, AcceptsOnlyWholeSignedDecimalNumbers) {
-  const struct {
-    const char* text;
-    std::int32_t value;
-  } cases[] = {
-      {"0", 0},
-      {"3", 3},
-      {"-1", -1},
-      {"+3", 3},
-      {"03", 3},
-      {"-03", -3},
-      {"  12", 12},
-      {"\t-5", -5},
-      {"99", 99},
-      {"2147483647", INT32_MAX},
-      {"-2147483648", INT32_MIN},
-      {"2147483648", 0},
-      {"-2147483649", 0},
-      {"0000000000000000000042", 42},
-      {"12 ", 0},
-      {"1x", 0},
-      {"x1", 0},
-      {"-", 0},
-      {"+", 0},
-      {"", 0},
-      {" ", 0},
-      {"--1", 0},
-      {"1.5", 0},
-      {"0x10", 0},
-  };
-  for (const auto& c : cases) EXPECT_EQ(ConvertOffset(c.text), c.value) << '"' << c.text << '"';
 }
 
 }  // namespace

@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<DrawingCase>& test) { return test.param.name; });
 
 TEST(Canvas, CopyRectCopiesPixelForPixel) {
-  const PixelBuffer sourcePixels = ToPixelBuffer(SyntheticArtwork());
+  const PixelBuffer sourcePixels = SyntheticArtwork();
   const QImage source = WrapPixels(sourcePixels);
   QImage image = BlackImage(40, 40);
   {
@@ -189,7 +189,8 @@ TEST_F(CanvasText, TextHangsBelowItsTopLeftPointWithinItsWidth) {
     height = QFontMetrics(canvas.Font()).height();
     canvas.TextOut(50, 30, "HEH");
   }
-  const QRect ink = DiffBox(blank, image, image.rect());
+  const QRect ink =
+      ToQRect(DiffBox(ToPixelBuffer(blank), ToPixelBuffer(image), Rect{0, 0, 400, 120}));
   ASSERT_FALSE(ink.isEmpty());
   EXPECT_GE(ink.top(), 30);
   EXPECT_LT(ink.bottom(), 30 + height);

@@ -15,7 +15,8 @@
 #include <string>
 
 #include "qt/image_control.h"
-#include "tests/core/hauptwin_fixture.h"
+#include "qt/qt_convert.h"
+#include "tests/core/render_fixture.h"
 
 namespace {
 
@@ -85,8 +86,8 @@ class PartialRescale : public ::testing::TestWithParam<RescaleCase> {};
 // picture rescaled as a whole; a seam at the edge of the rescaled part would show.
 TEST_P(PartialRescale, MatchesRescalingTheWholePicture) {
   const RescaleCase& c = GetParam();
-  const QImage original = PatternPicture();
-  PixelBuffer pixels = ToPixelBuffer(original);
+  PixelBuffer pixels = PatternPicture();
+  const QImage original = ToQImage(pixels);
   QImage picture = WrapPixels(pixels);  // drawing on it draws on the shown pixels
   ShownControl shown(&pixels, c.controlSize);
   const QImage before = shown.OnScreen();
@@ -166,7 +167,7 @@ TEST(ImageControl, StretchesSmoothlyWithPixelCentresAligned) {
 }
 
 TEST(ImageControl, RepaintsOnlyTheScaledPartOfAChangeAndNothingForNoChange) {
-  PixelBuffer pixels = ToPixelBuffer(PatternPicture());
+  PixelBuffer pixels = PatternPicture();
   QImage picture = WrapPixels(pixels);
   ShownControl shown(&pixels, {1440, 1080});
   QTest::qWait(50);
@@ -206,7 +207,7 @@ TEST(ImageControl, RepaintsOnlyTheScaledPartOfAChangeAndNothingForNoChange) {
 }
 
 TEST(ImageControl, HidesThePointerAndReportsMovesWithoutButtons) {
-  PixelBuffer pixels = ToPixelBuffer(PatternPicture());
+  PixelBuffer pixels = PatternPicture();
   QImage picture = WrapPixels(pixels);
   ShownControl shown(&pixels, {800, 600});
   EXPECT_EQ(shown.control->cursor().shape(), Qt::BlankCursor);

@@ -19,6 +19,7 @@
 #include "core/layout.h"
 #include "core/opdate.h"
 #include "core/pixels.h"
+#include "tests/core/render_fixture.h"
 
 namespace {
 
@@ -135,25 +136,6 @@ TEST(Win32Canvas, FortyPointTextIsAsWideAsItsLetters) {
   EXPECT_LT(box.ascent, box.height);
 }
 
-TDaySeconds At(int h, int m, int s) {
-  return PackDaySeconds(static_cast<std::uint8_t>(h), static_cast<std::uint8_t>(m),
-                        static_cast<std::uint8_t>(s));
-}
-
-// Every pixel unlike the colours drawn, so a wrong pixel shows.
-PixelBuffer SyntheticArtwork() {
-  PixelBuffer artwork(PictureWidth, PictureHeight);
-  for (int y = 0; y < artwork.Height(); ++y) {
-    for (int x = 0; x < artwork.Width(); ++x) {
-      const auto r = static_cast<Pixel>((x * 7 + y * 3) % 120);
-      const auto g = static_cast<Pixel>((y * 5 + x) % 100);
-      const auto b = static_cast<Pixel>(140 + (x + 2 * y) % 100);
-      artwork.At(x, y) = 0xFF000000 | r << 16 | g << 8 | b;
-    }
-  }
-  return artwork;
-}
-
 PixelBuffer Drawn(const PixelBuffer& artwork, const std::string& caption, TDaySeconds local,
                   TDaySeconds utc) {
   ClockPicture picture(MakeCanvas, artwork, caption);
@@ -182,13 +164,7 @@ void Keep(const PixelBuffer& picture, const char* name) {
   std::fclose(file);
 }
 
-struct HandsCase {
-  const char* name;
-  TDaySeconds time;
-  // Along each hand, away from its ends, where GDI's and Qt's wide pens agree.
-  std::vector<PixelProbe> probes;  // from the face's centre; Black: as in the artwork
-};
-
+// Along each hand, away from its ends, where GDI's and Qt's wide pens agree.
 TEST(Win32Picture, HandsPointWhereTheTimeSays) {
   const HandsCase cases[] = {
       {"Noon",
@@ -196,38 +172,31 @@ TEST(Win32Picture, HandsPointWhereTheTimeSays) {
        {{0, -60, Yellow},
         {0, -30, Yellow},
         {0, 0, Grey},
-        {12, 0, Black},
-        {0, 12, Black},
-        {0, -74, Black}}},
+        {12, 0, Artwork},
+        {0, 12, Artwork},
+        {0, -74, Artwork}}},
       {"Three",
        At(3, 0, 0),
        {{30, 0, Yellow},
         {0, -60, Yellow},
         {0, 0, Grey},
-        {-12, 0, Black},
-        {0, 12, Black},
-        {46, 0, Black}}},
+        {-12, 0, Artwork},
+        {0, 12, Artwork},
+        {46, 0, Artwork}}},
       {"HalfPastFifteen",
        At(15, 30, 0),
-       {{20, 5, Yellow}, {0, 50, Yellow}, {0, -40, Red}, {0, -70, Red}, {-12, 0, Black}}},
+       {{20, 5, Yellow}, {0, 50, Yellow}, {0, -40, Red}, {0, -70, Red}, {-12, 0, Artwork}}},
       {"SecondFortyFive",
        At(0, 0, 45),
-       {{-40, 0, Red}, {-71, 0, Red}, {-72, 0, Red}, {-50, -2, Black}, {0, -60, Yellow}}},
+       {{-40, 0, Red}, {-71, 0, Red}, {-72, 0, Red}, {-50, -2, Artwork}, {0, -60, Yellow}}},
   };
   const PixelBuffer artwork = SyntheticArtwork();
   for (const HandsCase& c : cases) {
     for (const Face face : {LocalFace, UtcFace}) {
       const TDaySeconds other = At(7, 37, 37);
+      ExpectHands(MakeCanvas, c, face);
       const PixelBuffer picture =
           face == LocalFace ? Drawn(artwork, "", c.time, other) : Drawn(artwork, "", other, c.time);
-      const int cx = FaceRect[face].left + FaceSize / 2;
-      const int cy = FaceRect[face].top + FaceSize / 2;
-      for (const PixelProbe& p : c.probes) {
-        const Pixel expected = p.expected == Black ? artwork.At(cx + p.x, cy + p.y) : p.expected;
-        EXPECT_EQ(picture.At(cx + p.x, cy + p.y), expected)
-            << c.name << (face == LocalFace ? " local" : " utc") << " at centre + (" << p.x << ", "
-            << p.y << ")";
-      }
       // Nothing outside the two squares and the caption's strip is touched.
       for (int y = FaceRect[face].top - 20; y < PictureHeight; ++y) {
         for (int x = 0; x < PictureWidth; ++x) {
@@ -260,6 +229,7 @@ TEST(Win32Picture, TheCaptionIsCentredAtTheTopWithItsZerosSlashed) {
   const TDaySeconds t = At(10, 8, 0);
   const PixelBuffer callsign = Drawn(artwork, "QX0RZV", t, t);
   Keep(callsign, "win32_caption");
+  Keep(Drawn(ClockPicture::LoadArtwork(), "QX0RZV", At(10, 8, 30), At(9, 8, 30)), "win32_picture");
   const Rect ink = CaptionInk(artwork, callsign);
   ASSERT_FALSE(ink.IsEmpty()) << "no caption drawn";
   EXPECT_NEAR(ink.left + ink.width / 2, PictureWidth / 2, 8);
@@ -295,17 +265,6 @@ TEST(Win32Picture, ACaptionWiderThanThePictureIsDrawnSmallerToFit) {
   EXPECT_GE(ink.left, 8);
   EXPECT_LE(ink.Right(), PictureWidth - 8);
   EXPECT_GT(ink.width, PictureWidth / 2);
-}
-
-TEST(Win32Picture, TheEmbeddedArtworkIsAnOpaque800By600Picture) {
-  const PixelBuffer artwork = ClockPicture::LoadArtwork();
-  ASSERT_EQ(artwork.GetSize(), (Size{800, 600}));
-  bool opaque = true;
-  for (int y = 0; y < 600; ++y) {
-    for (int x = 0; x < 800; ++x) opaque = opaque && (artwork.At(x, y) >> 24) == 0xFF;
-  }
-  EXPECT_TRUE(opaque);
-  Keep(Drawn(artwork, "QX0RZV", At(10, 8, 30), At(9, 8, 30)), "win32_picture");
 }
 
 }  // namespace
