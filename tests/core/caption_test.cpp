@@ -28,13 +28,26 @@ class CaptionTest : public ::testing::Test {
     return picture.Picture().Copy(CaptionArea);
   }
 
-  // The caption area with the shown bytes drawn as one text of 40 points, centred on the
-  // picture ten pixels down: glyph i at the left edge plus i advances. Only the glyphs that
-  // reach into the picture are drawn, so that a caption of megabytes costs nothing.
-  PixelBuffer Expected(const std::string& shown) {
+  // The caption area with the shown bytes drawn as one text, centred on the picture ten
+  // pixels down: glyph i at the left edge plus i advances. Only the glyphs that reach into
+  // the picture are drawn, so that a caption of megabytes costs nothing. Without a size, the
+  // largest from 40 points down whose ink stays 16 pixels clear of both edges, found by
+  // drawing each; 8 points when none does, and for captions too long to measure whole.
+  PixelBuffer Expected(const std::string& shown, int points = 0) {
+    if (points == 0) {
+      points = 8;
+      for (int size = 40; size > 8 && shown.size() <= 1024; --size) {
+        const Rect ink = DiffBox(artwork.Copy(CaptionArea), Expected(shown, size),
+                                 Rect{0, 0, PictureWidth, CaptionArea.height});
+        if (ink.IsEmpty() || (ink.left >= 16 && ink.Right() <= PictureWidth - 16)) {
+          points = size;
+          break;
+        }
+      }
+    }
     PixelBuffer area = artwork.Copy(CaptionArea);
     TestCanvas canvas(area);
-    canvas.SetFontSize(40);
+    canvas.SetFontSize(points);
     canvas.SetFontColor(0xFFFFFF);
     canvas.SetBrushStyle(BrushStyle::Clear);
     const long long advance = canvas.Advance();
