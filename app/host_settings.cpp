@@ -1,53 +1,36 @@
 #include "app/host_settings.h"
 
-#include <QString>
-#include <utility>
+#include <cstdint>
 
-#include "qt/ansi.h"
+#include "core/cp1252.h"
 
-namespace {
-
-bool InCodePage(const QString& character) {
-  return AnsiToText(TextToAnsi(character)) == character;
-}
-
-}  // namespace
-
-std::string CaptionFromUtf8(std::string_view utf8, int* replaced) {
-  // Composed first: "e" and a combining accent is the code page's "é".
-  const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()))
-                           .normalized(QString::NormalizationForm_C);
-  QString kept;
-  int changed = 0;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const qsizetype length =
-        text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2
-                                                                                               : 1;
-    const QString character = text.mid(i, length);
-    i += length - 1;
-    if (character == QLatin1String("\r") || character == QLatin1String("\n")) {
-      kept += QLatin1Char(' ');
+std::optional<std::string> PlainCaption(std::string_view utf8) {
+  std::string bytes;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    const int length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : 0;
+    // Four bytes and more are beyond the code page anyway.
+    if (length == 0 || i + static_cast<std::size_t>(length) > utf8.size()) return std::nullopt;
+    std::uint32_t c = length == 1 ? lead : lead & (length == 2 ? 0x1Fu : 0x0Fu);
+    for (int k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]);
+      if ((next & 0xC0) != 0x80) return std::nullopt;
+      c = (c << 6) | (next & 0x3Fu);
+    }
+    // Overlong forms and surrogates are not UTF-8.
+    if ((length == 2 && c < 0x80) || (length == 3 && (c < 0x800 || (c >= 0xD800 && c < 0xE000)))) {
+      return std::nullopt;
+    }
+    i += static_cast<std::size_t>(length);
+    if (c == '\r' || c == '\n') {
+      bytes.push_back(' ');
       continue;
     }
-    // Invalid UTF-8 arrives as U+FFFD, which the code page lacks.
-    if (InCodePage(character)) {
-      kept += character;
-      continue;
-    }
-    ++changed;
-    QString plain;
-    for (const QChar part : character.normalized(QString::NormalizationForm_KD)) {
-      if (part.category() == QChar::Mark_NonSpacing) continue;
-      if (!InCodePage(QString(part))) {
-        plain.clear();
-        break;
-      }
-      plain += part;
-    }
-    kept += plain.isEmpty() ? QStringLiteral("?") : plain;
+    const std::optional<unsigned char> byte = CharToCp1252(static_cast<char16_t>(c));
+    if (!byte) return std::nullopt;
+    bytes.push_back(static_cast<char>(*byte));
   }
-  if (replaced != nullptr) *replaced = changed;
-  return TextToAnsi(kept);
+  return bytes;
 }
 
 SettingsRecord WithHostSettings(SettingsRecord file, const HostSettings& host, int* replaced) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,11 @@
 // ("ő" to "o"), else "?"; a line break becomes a space, as the dialog makes it. `replaced`
 // counts the characters that did not come through as typed.
 std::string CaptionFromUtf8(std::string_view utf8, int* replaced = nullptr);
+
+// The same where every character of a well-formed caption is in the code page, or a line
+// break: nothing otherwise. Unicode's composition and decomposition rules are not needed
+// for it, and the program without a toolkit goes no further.
+std::optional<std::string> PlainCaption(std::string_view utf8);
 
 // The file's record with what the host's switches set laid over it, for one run.
 SettingsRecord WithHostSettings(SettingsRecord file, const HostSettings& host,

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "core/memory.h"
-#include "qt/qt_canvas.h"
+#include "freetype/ft_canvas.h"
 #include "x11/x11_connection.h"
 #include "x11/x11_presentation.h"
 #include "x11/x11_surface.h"
@@ -22,9 +22,8 @@ class X11Mode : public X11Presentation, protected X11EventHandler {
     connection_->SetTimer(intervalMs, enabled);
   }
   void SetTimerOnSecond() override { connection_->SetTimerOnSecond(); }
-  // Qt draws, offscreen, until the X11 saver has a rasteriser of its own.
   std::unique_ptr<Canvas> MakeCanvas(PixelBuffer& pixels) const override {
-    return ::MakeCanvas(pixels);
+    return MakeFreeTypeCanvas(pixels);
   }
   void ReleaseStartupMemory() override { ::ReleaseStartupMemory(); }
   int Run(int terminationFd) override { return connection_->Run(terminationFd, *this); }
