@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,16 @@
 // dropped; a run of blanks holding a tab becomes one space (xscreensaver's wrapped program
 // lines). `replaced` counts the characters that did not come through as typed.
 std::string CaptionFromUtf8(std::string_view utf8, int* replaced = nullptr);
+
+// Line breaks (CR LF too) as a space each, as the dialog makes them; a backslash before
+// one joins the lines, the indentation dropped; a run of blanks holding a tab as one space
+// (xscreensaver's wrapped program lines).
+std::string CaptionBlanks(std::string_view utf8);
+
+// The same as CaptionFromUtf8 where every character of a well-formed caption, blanks laid
+// out as above, is in the code page and none is a control character: nothing otherwise. Unicode's composition and decomposition rules are not needed
+// for it, and the program without a toolkit goes no further.
+std::optional<std::string> PlainCaption(std::string_view utf8);
 
 // The file's record with what the host's switches set laid over it, for one run.
 SettingsRecord WithHostSettings(SettingsRecord file, const HostSettings& host,

@@ -1,31 +1,22 @@
 #include "app/saver_run.h"
 
-#include <QApplication>
-#include <QGuiApplication>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "app/host_settings.h"
 #include "core/hauptwin.h"
-#include "core/mode.h"
 #include "core/settings_file.h"
 #include "posix/own_links.h"
 #include "posix/shutdown_watchdog.h"
 #include "posix/termination.h"
-#include "qt/qt_presentation.h"
-#include "qt/termination_notifier.h"
 #include "x11/x11_presentation.h"
 
 namespace {
 
-// Qt only draws the picture and its text here: its offscreen platform opens no display
-// connection and starts no thread of its own.
-int RunOnX11(X11Presentation& screen, SettingsRecord settings, int& argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
+int RunOnX11(X11Presentation& screen, SettingsRecord settings) {
   THauptwin window(screen, std::move(settings));
   screen.Show();
   if (TerminationRequested()) return 0;
@@ -36,36 +27,17 @@ int RunOnX11(X11Presentation& screen, SettingsRecord settings, int& argc, char**
 
 }  // namespace
 
-int RunSaver(const std::string& settingsFile, int& argc, char** argv) {
-  if (SelectDisplay(std::getenv("WAYLAND_DISPLAY"), std::getenv("QT_QPA_PLATFORM")) ==
-      DisplayKind::X11) {
-    std::string error;
-    X11Presentation::Failure failure = X11Presentation::Failure::NoServer;
-    if (std::unique_ptr<X11Presentation> screen =
-            X11Presentation::Connect(std::nullopt, &error, &failure)) {
-      DisarmStartDeadline();
-      return RunOnX11(*screen, ReadSettingsFile(settingsFile), argc, argv);
-    }
-    // Qt would only paint such a screen black.
-    if (failure == X11Presentation::Failure::Unusable) {
-      std::fprintf(stderr, "dualclock: %s\n", error.c_str());
-      return 1;
-    }
-    // Qt tries on its own, and says why when it cannot either.
+int RunSaver(const std::string& settingsFile) {
+  std::string error;
+  X11Presentation::Failure failure = X11Presentation::Failure::NoServer;
+  std::unique_ptr<X11Presentation> screen =
+      X11Presentation::Connect(std::nullopt, &error, &failure);
+  if (!screen) {
+    std::fprintf(stderr, "dualclock: %s\n", error.c_str());
+    return 1;
   }
-  QApplication app(argc, argv);
   DisarmStartDeadline();
-  app.setApplicationDisplayName(QString());
-  QtPresentation screen;
-  THauptwin window(screen, ReadSettingsFile(settingsFile));
-  TerminationNotifier termination(&app);
-  QObject::connect(&termination, &TerminationNotifier::terminationRequested, &screen,
-                   [&screen] { screen.Close(); });
-  ArmShutdownWatchdogOnClose(&screen);
-  screen.Show();
-  const int status = app.exec();
-  ArmShutdownWatchdog();  // the toolkit's own shutdown follows, and may stall
-  return status;
+  return RunOnX11(*screen, ReadSettingsFile(settingsFile));
 }
 
 void SayWhenTheSettingsAreNotOurs(const std::string& settingsFile) {
@@ -77,8 +49,7 @@ void SayWhenTheSettingsAreNotOurs(const std::string& settingsFile) {
   }
 }
 
-int RunHosted(const std::string& settingsFile, const HostSettings& host, std::uint32_t window,
-              int& argc, char** argv) {
+int RunHosted(const std::string& settingsFile, const HostSettings& host, std::uint32_t window) {
   std::string error;
   std::unique_ptr<X11Presentation> screen =
       X11Presentation::Connect(X11Presentation::Host{window}, &error);
@@ -96,5 +67,5 @@ int RunHosted(const std::string& settingsFile, const HostSettings& host, std::ui
                  "without accents or as ?\n",
                  replaced);
   }
-  return RunOnX11(*screen, std::move(settings), argc, argv);
+  return RunOnX11(*screen, std::move(settings));
 }

@@ -1,9 +1,8 @@
 #include "x11/x11_mode.h"
 
-#include "qt/qt_canvas.h"
+#include "freetype/ft_canvas.h"
 
-// Qt draws, offscreen, until the X11 saver has a rasteriser of its own: the one place the
-// X11 path meets Qt.
+// FreeType draws the caption and the hands: the X11 saver loads no toolkit.
 std::unique_ptr<Canvas> X11Mode::MakeCanvas(PixelBuffer& pixels) const {
-  return ::MakeCanvas(pixels);
+  return MakeFreeTypeCanvas(pixels);
 }

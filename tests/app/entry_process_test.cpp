@@ -35,6 +35,10 @@ class EntryTest : public ::testing::Test {
   void Install(const char* name) {
     exe_ = dir_.filePath(name);
     fs::copy_file(DUALCLOCK_EXE, exe_.toStdString(), fs::copy_options::overwrite_existing);
+    // The program for what needs Qt, beside it as in the build tree.
+    fs::copy_file(fs::path(DUALCLOCK_EXE).parent_path() / "dualclock-qt",
+                  dir_.filePath("dualclock-qt").toStdString(),
+                  fs::copy_options::overwrite_existing);
   }
   std::string InDir(const char* name) const { return dir_.filePath(name).toStdString(); }
 

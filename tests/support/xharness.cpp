@@ -319,9 +319,14 @@ bool ColourNear(const QImage& image, QPoint at, QRgb colour, int reach) {
 ProgramCopy::ProgramCopy(const QString& executable, const QString& name) {
   if (!dir_.isValid()) return;
   executable_ = dir_.filePath(name);
-  ok_ = QFile::copy(executable, executable_) &&
-        QFile::setPermissions(
-            executable_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  const auto exe = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+  ok_ = QFile::copy(executable, executable_) && QFile::setPermissions(executable_, exe);
+  // The program for what needs Qt goes along, where the program looks for it.
+  const QString qtProgram = QFileInfo(executable).dir().filePath("dualclock-qt");
+  if (ok_ && QFileInfo::exists(qtProgram)) {
+    const QString copied = dir_.filePath("dualclock-qt");
+    ok_ = QFile::copy(qtProgram, copied) && QFile::setPermissions(copied, exe);
+  }
 }
 
 bool ProgramCopy::WriteSettings(const QByteArray& content) const {
