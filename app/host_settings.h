@@ -21,8 +21,9 @@ std::string CaptionFromUtf8(std::string_view utf8, int* replaced = nullptr);
 std::string CaptionBlanks(std::string_view utf8);
 
 // The same as CaptionFromUtf8 where every character of a well-formed caption, blanks laid
-// out as above, is in the code page and none is a control character: nothing otherwise. Unicode's composition and decomposition rules are not needed
-// for it, and the program without a toolkit goes no further.
+// out as above, is in the code page and none is a control character: nothing otherwise. Unicode's
+// composition and decomposition rules are not needed for it, and the program without a toolkit goes
+// no further.
 std::optional<std::string> PlainCaption(std::string_view utf8);
 
 // The file's record with what the host's switches set laid over it, for one run.

@@ -48,7 +48,7 @@ cmake --preset release -DDUALCLOCK_BUILD_TESTS=ON -DDUALCLOCK_BUILD_BENCH=ON -DD
 cmake --build --preset release --parallel "$(nproc)"
 
 echo "== Formatting"
-mapfile -t sources < <(find core posix qt x11 win32 app tests bench tools \
+mapfile -t sources < <(find core posix qt x11 wayland freetype win32 app tests bench tools \
   \( -name '*.cpp' -o -name '*.h' \) -type f | sort)
 clang-format --dry-run --Werror "${sources[@]}"
 
