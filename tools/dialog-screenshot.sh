@@ -31,7 +31,7 @@ mkdir "$work/dialog"
 cp "$exe" "$work/dialog/dualclock"
 (
   cd "$work/dialog"
-  LANG=$lang LANGUAGE= LC_ALL= LC_MESSAGES= QT_QPA_PLATFORM=xcb exec ./dualclock /c
+  LANG=$lang LANGUAGE='' LC_ALL='' LC_MESSAGES='' QT_QPA_PLATFORM=xcb exec ./dualclock /c
 ) >"$work/dialog.log" 2>&1 &
 pids+=($!)
 
