@@ -32,9 +32,7 @@ Tscreenconfig::Tscreenconfig(std::string settingsFile, DialogLanguage language, 
   FormCreate();
 }
 
-Tscreenconfig::~Tscreenconfig() {
-  QCoreApplication::removeTranslator(&translator_);
-}
+Tscreenconfig::~Tscreenconfig() = default;
 
 namespace {
 

@@ -32,7 +32,8 @@ class Tscreenconfig : public QDialog {
 
   std::string settingsFile_;
   DialogLanguage language_;
-  // Installed on the application while the dialog lives: the form's texts are looked up there.
+  // Installed on the application while the dialog lives (a translator takes itself out when
+  // destroyed): the form's texts are looked up there.
   QTranslator translator_;
   std::unique_ptr<Ui::Tscreenconfig> ui_;
   std::string caption_;  // as loaded, Windows-1252 bytes
