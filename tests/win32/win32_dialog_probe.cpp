@@ -6,23 +6,15 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <string>
+
+#include "win32/win32_text.h"
 
 namespace {
-
-std::wstring Widen(const char* text) {
-  const int n = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(n > 0 ? n - 1 : 0), L'\0');
-  if (n > 1) MultiByteToWideChar(CP_UTF8, 0, text, -1, wide.data(), n);
-  return wide;
-}
 
 void PrintText(HWND window) {
   wchar_t text[512] = L"";
   GetWindowTextW(window, text, 512);
-  char utf8[2048] = "";
-  WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, nullptr, nullptr);
-  std::printf("%s\n", utf8);
+  std::printf("%s\n", Narrow(text).c_str());
 }
 
 BOOL CALLBACK PrintChild(HWND child, LPARAM) {
