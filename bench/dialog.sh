@@ -24,7 +24,7 @@ for mb in "${sizes[@]}"; do
   { head -c $((mb * 1000000)) /dev/zero | tr '\0' 'W'; printf '\r\n1\r\n2\r\n'; } >"$settings"
   cp "$settings" "$work/expected"
   t0=$(date +%s%N)
-  DISPLAY=$display QT_QPA_PLATFORM=xcb /usr/bin/time -f %M -o "$work/rss" \
+  DISPLAY=$display QT_QPA_PLATFORM=xcb LANGUAGE=de /usr/bin/time -f %M -o "$work/rss" \
     "$work/dualclock" /c >"$work/out" 2>&1 &
   dialog=$!
   pids+=("$dialog")

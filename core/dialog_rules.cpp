@@ -51,7 +51,10 @@ bool OffsetEditAllowed(std::u16string_view before, std::u16string_view after) {
   return shaped && (after.size() <= OffsetFieldLength || after.size() < before.size());
 }
 
-std::string SaveFailedMessage(std::string_view settingsFile, std::string_view reason) {
-  return "Die Einstellungen konnten nicht gespeichert werden.\n" + std::string(settingsFile) +
-         "\n" + std::string(reason);
+std::string SaveFailedMessage(DialogLanguage language, std::string_view settingsFile,
+                              std::string_view reason) {
+  const char* const failed = language == DialogLanguage::German
+                                 ? "Die Einstellungen konnten nicht gespeichert werden.\n"
+                                 : "The settings could not be saved.\n";
+  return failed + std::string(settingsFile) + "\n" + std::string(reason);
 }

@@ -47,6 +47,10 @@ std::u16string LineBreaksToSpaces(std::u16string_view text, std::size_t* cursor 
 // OffsetFieldLength unless it shortens a longer value from the file.
 bool OffsetEditAllowed(std::u16string_view before, std::u16string_view after);
 
+// The language a dialog speaks: German as it was designed, English for everyone else.
+enum class DialogLanguage { German, English };
+
 // The message a failed save shows, three lines: what failed, the file, the system's reason.
 // UTF-8, as the file name and the reason come.
-std::string SaveFailedMessage(std::string_view settingsFile, std::string_view reason);
+std::string SaveFailedMessage(DialogLanguage language, std::string_view settingsFile,
+                              std::string_view reason);

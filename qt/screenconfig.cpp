@@ -1,5 +1,6 @@
 #include "qt/screenconfig.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -11,10 +12,16 @@
 #include "qt/label_fit.h"
 #include "ui_screenconfig.h"
 
-Tscreenconfig::Tscreenconfig(std::string settingsFile, QWidget* parent)
+Tscreenconfig::Tscreenconfig(std::string settingsFile, DialogLanguage language, QWidget* parent)
     : QDialog(parent),
       settingsFile_(std::move(settingsFile)),
+      language_(language),
       ui_(std::make_unique<Ui::Tscreenconfig>()) {
+  // The form's own texts are the German ones; English comes from the program's resources.
+  if (language_ == DialogLanguage::English &&
+      translator_.load(QStringLiteral(":/dualclock/translations/dualclock_en.qm"))) {
+    QCoreApplication::installTranslator(&translator_);
+  }
   ui_->setupUi(this);
   CondenseFontToFitLabels(this);
   // A fixed-size dialog frame: title bar and close box, nothing to maximise.
@@ -48,7 +55,7 @@ void Tscreenconfig::FormCreate() {
   ui_->eLocal->setText(Text(shown_.local));
   // Empty while the face follows UTC, so that saving keeps it so.
   ui_->eUTC->setText(Text(shown_.utc));
-  ui_->eUTC->setPlaceholderText(QStringLiteral("auto"));
+  ui_->eUTC->setPlaceholderText(tr("auto"));
 
   // After the fields are filled, so that a longer offset from the file stays whole.
   for (QLineEdit* edit : {ui_->eLocal, ui_->eUTC}) edit->setValidator(new OffsetValidator(edit));
@@ -64,8 +71,9 @@ void Tscreenconfig::btnOKClick() {
     return;
   }
   // The fields keep what the user typed, to try again after fixing the cause or to cancel.
-  QMessageBox::warning(this, windowTitle(),
-                       QString::fromStdString(SaveFailedMessage(settingsFile_, result.error)));
+  QMessageBox::warning(
+      this, windowTitle(),
+      QString::fromStdString(SaveFailedMessage(language_, settingsFile_, result.error)));
 }
 
 void Tscreenconfig::Button2Click() {

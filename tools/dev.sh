@@ -19,6 +19,7 @@ esac
 run_packages=(
   build-essential cmake ninja-build pkg-config libxcb1-dev libxcb-randr0-dev
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-wayland libgl-dev
+  qt6-tools-dev qt6-l10n-tools
   fonts-dejavu-core
 )
 test_packages=(
@@ -26,7 +27,7 @@ test_packages=(
   xvfb xauth xdotool faketime x11-apps x11-utils imagemagick util-linux
   weston xautolock x11-xserver-utils lintian openbox tint2 xscreensaver libxcb-xfixes0-dev
   tzdata g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 x11-xkb-utils strace
-  unzip
+  unzip locales
 )
 source tools/packages.sh
 if [ "$mode" = run ]; then

@@ -1,15 +1,24 @@
 #!/usr/bin/env bash
-# Takes the README's picture of the settings dialog as a new user sees it: the built
-# program without a settings file on a virtual X server, the dialog window alone.
+# Takes the README's pictures of the settings dialog as a new user sees it: the built
+# program without a settings file on a virtual X server, the dialog window alone, in
+# English (en) or German (de) as the user's locale asks.
 #
-#   tools/dialog-screenshot.sh [path/to/dualclock] [output.png]
+#   tools/dialog-screenshot.sh [path/to/dualclock] [output.png] [en|de]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 exe=${1:-build/dualclock}
-out=${2:-docs/dialog.png}
+language=${3:-en}
+out=${2:-docs/dialog-$language.png}
 size=640x480
-title='^Bildschirmschoner-Einstellungen$'
+case "$language" in
+  de) lang=de_DE.UTF-8 title='^Bildschirmschoner-Einstellungen$' ;;
+  en) lang=en_US.UTF-8 title='^Screen Saver Settings$' ;;
+  *)
+    echo "dialog-screenshot.sh: no language $language (en or de)" >&2
+    exit 2
+    ;;
+esac
 
 source tools/xvfb.sh
 require "$exe" Xvfb xdotool import
@@ -22,7 +31,7 @@ mkdir "$work/dialog"
 cp "$exe" "$work/dialog/dualclock"
 (
   cd "$work/dialog"
-  QT_QPA_PLATFORM=xcb exec ./dualclock /c
+  LANG=$lang LANGUAGE='' LC_ALL='' LC_MESSAGES='' QT_QPA_PLATFORM=xcb exec ./dualclock /c
 ) >"$work/dialog.log" 2>&1 &
 pids+=($!)
 

@@ -72,9 +72,8 @@ bool Win32Presentation::MakeWindows(std::string* error) {
     *error = "the saver's window classes cannot be registered";
     return false;
   }
-  // Never shown, there being no title bar; names the window to whoever looks for it.
-  const std::wstring title(hauptwin_form::Caption,
-                           hauptwin_form::Caption + sizeof hauptwin_form::Caption - 1);
+  // Never shown, there being no title bar; the task list names the window by it.
+  const std::wstring title = L"dualclock";
   const auto make = [&](DWORD exStyle, const wchar_t* cls, DWORD style, const Rect& r,
                         HWND parent) {
     HWND w = CreateWindowExW(exStyle, cls, cls == TopClass ? title.c_str() : L"", style, r.left,

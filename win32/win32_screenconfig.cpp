@@ -5,10 +5,13 @@
 #include <commctrl.h>
 
 #include <optional>
+#include <string>
+#include <tuple>
 
 #include "core/dialog_rules.h"
 #include "core/settings_file.h"
 #include "win32/win32_fields.h"
+#include "win32/win32_resources.h"
 #include "win32/win32_screenconfig_ids.h"
 #include "win32/win32_text.h"
 
@@ -16,6 +19,7 @@ namespace {
 
 struct DialogState {
   std::string settingsFile;
+  DialogLanguage language = DialogLanguage::German;
   std::string loadedCaption;
   DialogFields shown;
   HFONT normal = nullptr;
@@ -23,6 +27,26 @@ struct DialogState {
 };
 
 void CondenseFontToFitLabels(HWND dialog, DialogState& state);
+
+// A string of the program's, in the language Windows picked the dialog in.
+std::wstring ResourceString(UINT id) {
+  const wchar_t* text = nullptr;
+  // Without a buffer: a pointer into the resource, and its length.
+  const int n = ::LoadStringW(::GetModuleHandleW(nullptr), id, reinterpret_cast<LPWSTR>(&text), 0);
+  return n > 0 ? std::wstring(text, static_cast<std::size_t>(n)) : std::wstring();
+}
+
+// The program's clock in the title bar, where Windows would show a generic one.
+void ShowProgramIcon(HWND dialog) {
+  const HINSTANCE instance = ::GetModuleHandleW(nullptr);
+  for (const auto& [which, width, height] : {std::tuple{ICON_SMALL, SM_CXSMICON, SM_CYSMICON},
+                                             std::tuple{ICON_BIG, SM_CXICON, SM_CYICON}}) {
+    const HANDLE icon =
+        ::LoadImageW(instance, MAKEINTRESOURCEW(IDI_DUALCLOCK), IMAGE_ICON,
+                     ::GetSystemMetrics(width), ::GetSystemMetrics(height), LR_SHARED);
+    if (icon != nullptr) ::SendMessageW(dialog, WM_SETICON, which, reinterpret_cast<LPARAM>(icon));
+  }
+}
 
 std::wstring FieldText(HWND edit) {
   std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(edit)) + 1, L'\0');
@@ -93,8 +117,12 @@ void FormCreate(HWND dialog, DialogState& state) {
   ::SetDlgItemTextW(dialog, IDC_ENAME, ToWide(state.shown.caption).c_str());
   ::SetDlgItemTextW(dialog, IDC_ELOCAL, ToWide(state.shown.local).c_str());
   ::SetDlgItemTextW(dialog, IDC_EUTC, ToWide(state.shown.utc).c_str());
+  state.language = ResourceString(IDS_DIALOG_LANGUAGE) == L"de" ? DialogLanguage::German
+                                                                : DialogLanguage::English;
   // Shown while the field is empty, that is while the UTC face follows UTC.
-  ::SendDlgItemMessageW(dialog, IDC_EUTC, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(L"auto"));
+  const std::wstring cue = ResourceString(IDS_UTC_CUE);
+  ::SendDlgItemMessageW(dialog, IDC_EUTC, EM_SETCUEBANNER, TRUE,
+                        reinterpret_cast<LPARAM>(cue.c_str()));
   ::SetWindowSubclass(::GetDlgItem(dialog, IDC_ENAME), CaptionEditProc, 0, 0);
   for (const int id : {IDC_ELOCAL, IDC_EUTC}) {
     ::SetWindowSubclass(::GetDlgItem(dialog, id), OffsetEditProc, 0, 0);
@@ -180,8 +208,9 @@ void OkClick(HWND dialog, const DialogState& state) {
   // The fields keep what the user typed, to try again after fixing the cause or to cancel.
   wchar_t title[256] = L"";
   ::GetWindowTextW(dialog, title, 256);
-  ::MessageBoxW(dialog, Widen(SaveFailedMessage(state.settingsFile, result.error)).c_str(), title,
-                MB_OK | MB_ICONWARNING);
+  ::MessageBoxW(dialog,
+                Widen(SaveFailedMessage(state.language, state.settingsFile, result.error)).c_str(),
+                title, MB_OK | MB_ICONWARNING);
 }
 
 INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -189,6 +218,7 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
   switch (message) {
     case WM_INITDIALOG:
       ::SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+      ShowProgramIcon(dialog);
       FormCreate(dialog, *reinterpret_cast<DialogState*>(lParam));
       return TRUE;
     case WM_COMMAND:

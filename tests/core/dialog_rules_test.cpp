@@ -99,9 +99,13 @@ TEST(DialogFields, AnOffsetFieldTakesASignAndDigitsWithinTwoCharacters) {
   }
 }
 
-TEST(DialogFields, AFailedSaveNamesTheFileAndTheReason) {
-  EXPECT_EQ(SaveFailedMessage("/home/\xC3\xBC/dualclock.in1.ini", "Permission denied"),
+TEST(DialogFields, AFailedSaveNamesTheFileAndTheReasonInTheDialogsLanguage) {
+  const char* const file = "/home/\xC3\xBC/dualclock.in1.ini";
+  EXPECT_EQ(SaveFailedMessage(DialogLanguage::German, file, "Permission denied"),
             "Die Einstellungen konnten nicht gespeichert werden.\n"
+            "/home/\xC3\xBC/dualclock.in1.ini\nPermission denied");
+  EXPECT_EQ(SaveFailedMessage(DialogLanguage::English, file, "Permission denied"),
+            "The settings could not be saved.\n"
             "/home/\xC3\xBC/dualclock.in1.ini\nPermission denied");
 }
 

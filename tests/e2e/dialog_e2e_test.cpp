@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QString>
+#include <QThread>
 
 #include "tests/support/xharness.h"
 
@@ -95,6 +97,50 @@ TEST_F(DialogOnX, SaverStartedMeanwhileEndsAtOnceAndEscapeSavesNothing) {
   EXPECT_EQ(dialog_.ExitCode(), 0);
   EXPECT_EQ(ReadAll(copy_.SettingsFile()), QByteArray("alt\r\n1\r\n2\r\n"));
   EXPECT_FALSE(QFile::exists(copy_.LockFile()));
+}
+
+// The language comes from the locale's environment as the user's session sets it: German
+// for German speakers, English for everyone else. The locales need not be installed: Qt
+// reads the variables themselves.
+TEST(DialogLanguageOnX, FollowsTheLocaleOfTheEnvironment) {
+  xharness::XServer x;
+  QString error;
+  ASSERT_TRUE(x.Start({800, 600}, &error)) << error.toStdString();
+  const struct {
+    const char* lang;
+    const char* title;
+  } cases[] = {
+      {"de_DE.UTF-8", "Bildschirmschoner-Einstellungen"},
+      {"de_CH.UTF-8", "Bildschirmschoner-Einstellungen"},
+      {"en_US.UTF-8", "Screen Saver Settings"},
+      {"fr_FR.UTF-8", "Screen Saver Settings"},
+      {"C", "Screen Saver Settings"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lang);
+    // LANG alone, as a session sets it; empty variables count as unset.
+    QProcessEnvironment locale;
+    locale.insert("LANG", c.lang);
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) locale.insert(name, "");
+    xharness::ProgramCopy copy(QStringLiteral(DUALCLOCK_EXE));
+    ASSERT_TRUE(copy.ok());
+    xharness::Child dialog;
+    ASSERT_TRUE(copy.Start(dialog, x, {"/c"}, locale));
+    // Its window by its process, whatever it is called.
+    QString window;
+    QDeadlineTimer deadline(20000);
+    while (window.isEmpty() && !deadline.hasExpired()) {
+      const xharness::CommandResult found = xharness::RunOn(
+          x, "xdotool", {"search", "--onlyvisible", "--pid", QString::number(dialog.Pid())});
+      window = QString::fromLatin1(found.out).section('\n', 0, 0).trimmed();
+      if (window.isEmpty()) QThread::msleep(50);
+    }
+    ASSERT_FALSE(window.isEmpty()) << dialog.Output().toStdString();
+    const xharness::CommandResult name = xharness::RunOn(x, "xdotool", {"getwindowname", window});
+    ASSERT_TRUE(name.ok()) << name.err.toStdString();
+    EXPECT_EQ(name.out.trimmed().toStdString(), c.title);
+    dialog.Stop();
+  }
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "tests/qt/dialog_fixture.h"
 
+#include <QApplication>
 #include <QByteArray>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <fstream>
@@ -30,8 +32,8 @@ std::optional<std::string> DialogTest::ReadSettings() const {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::unique_ptr<Tscreenconfig> DialogTest::OpenDialog() const {
-  auto dialog = std::make_unique<Tscreenconfig>(SettingsPath());
+std::unique_ptr<Tscreenconfig> DialogTest::OpenDialog(DialogLanguage language) const {
+  auto dialog = std::make_unique<Tscreenconfig>(SettingsPath(), language);
   dialog->show();
   dialog->activateWindow();
   EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
@@ -64,4 +66,16 @@ void Retype(QLineEdit* edit, const QString& text) {
   } else {
     Type(edit, text);
   }
+}
+
+MessageBoxCloser::MessageBoxCloser() {
+  QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      if (box == nullptr || !box->isVisible()) continue;
+      texts_.append(box->text());
+      box->done(QMessageBox::Ok);
+    }
+  });
+  timer_.start(10);
 }

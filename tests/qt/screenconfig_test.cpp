@@ -1,4 +1,3 @@
-#include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -6,12 +5,10 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTest>
-#include <QTimer>
 #include <QWindow>
 #include <filesystem>
 #include <functional>
@@ -59,14 +56,17 @@ INSTANTIATE_TEST_SUITE_P(
                       Shown{"HighBytes", "\x80\x9F\xFF\r\n", u"\u20AC\u0178\u00FF"_qs, "0", ""}),
     [](const auto& test) { return std::string(test.param.name); });
 
-// Whatever face fontconfig puts in for MS Sans Serif, no label text is cut off.
+// Whatever face fontconfig puts in for MS Sans Serif, no label text is cut off, in either
+// language.
 TEST_F(DialogTest, EveryLabelShowsItsWholeText) {
-  auto dialog = OpenDialog();
-  const QList<QLabel*> labels = dialog->findChildren<QLabel*>();
-  ASSERT_FALSE(labels.isEmpty());
-  for (const QLabel* label : labels) {
-    EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(label->text()), label->width())
-        << label->objectName().toStdString();
+  for (const DialogLanguage language : {DialogLanguage::German, DialogLanguage::English}) {
+    auto dialog = OpenDialog(language);
+    const QList<QLabel*> labels = dialog->findChildren<QLabel*>();
+    ASSERT_FALSE(labels.isEmpty());
+    for (const QLabel* label : labels) {
+      EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(label->text()), label->width())
+          << label->text().toStdString();
+    }
   }
 }
 
@@ -333,27 +333,6 @@ INSTANTIATE_TEST_SUITE_P(Ways, LeavingWithoutOk,
                            }
                            return "";
                          });
-
-// Closes the message box the dialog shows, once it is up, and keeps its text.
-class MessageBoxCloser {
- public:
-  MessageBoxCloser() {
-    QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] {
-      for (QWidget* w : QApplication::topLevelWidgets()) {
-        auto* box = qobject_cast<QMessageBox*>(w);
-        if (box == nullptr || !box->isVisible()) continue;
-        texts_.append(box->text());
-        box->done(QMessageBox::Ok);
-      }
-    });
-    timer_.start(10);
-  }
-  const QStringList& Texts() const { return texts_; }
-
- private:
-  QTimer timer_;
-  QStringList texts_;
-};
 
 TEST_F(DialogTest, FailedSaveIsReportedAndTheDialogStaysWithTheTypedText) {
   // A folder where the new file must go: the save fails, for root as well.

@@ -169,6 +169,9 @@ QProcessEnvironment XServer::Environment() const {
   environment.insert("QT_QPA_PLATFORM", "xcb");
   environment.remove("WAYLAND_DISPLAY");
   environment.remove("XAUTHORITY");
+  // Qt's first choice of language: whatever the developer's own, the dialog is German,
+  // which is what the tests look for.
+  environment.insert("LANGUAGE", "de");
   return environment;
 }
 

@@ -95,7 +95,8 @@ class XServer {
   QSize Size() const { return size_; }
   qint64 Pid() const { return server_.Pid(); }
 
-  // The caller's environment with DISPLAY set to this server and Qt on its X11 backend.
+  // The caller's environment with DISPLAY set to this server, Qt on its X11 backend and
+  // German as the dialog's language.
   QProcessEnvironment Environment() const;
 
  private:

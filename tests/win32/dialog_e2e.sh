@@ -3,15 +3,19 @@
 # manager, driven by xdotool as a person would: without a file the defaults show and save;
 # typing and Enter save the Windows-1252 bytes with CR LF in a folder named with an umlaut;
 # Escape and the close box save nothing; a second start while one is open ends at once; a
-# failed save shows a message and the dialog stays open.
-# dialog_e2e.sh WINE_RUN PREFIX SCR SHOTS
+# failed save shows a message and the dialog stays open; the dialog speaks German to a
+# German-speaking user and English to others, with the program's icon in its title bar.
+# dialog_e2e.sh WINE_RUN PREFIX SCR SHOTS PROBE
 set -euo pipefail
-wine_run=$1 prefix=$2 scr=$3 shots=$4
+wine_run=$1 prefix=$2 scr=$3 shots=$4 probe=$5
 title=Bildschirmschoner-Einstellungen
 
 # shellcheck source=tests/win32/wine_desktop.sh
 source "$(dirname "$0")/wine_desktop.sh"
 wine_desktop "$prefix" 800x600
+wine_desktop_locales de_DE.UTF-8 de_AT.UTF-8 en_US.UTF-8 fr_FR.UTF-8
+# A German-speaking user, but for the language's own cases at the end.
+export LANG=de_DE.UTF-8
 # A German keyboard, so that the umlaut typed below is on a key of its own when wine reads
 # the keyboard: a key that xdotool maps only while typing can reach wine after the mapping
 # changed again, and a key wine finds in no layout it knows types nothing.
@@ -124,4 +128,39 @@ xdotool key Escape
 wait_exit "Escape after the message"
 [[ -d "$settings" ]] || fail "the folder in the file's place was replaced"
 
-echo "dialog end-to-end: 6 passed, 0 failed"
+# The language: the title as the window manager shows it, the labels as the probe reads
+# them; the icon wine hands to the window manager is the program's 32 x 32 one, not wine's
+# generic one.
+rmdir "$settings"
+{
+  echo 32
+  echo 32
+  convert "$(dirname "$0")/../../win32/win32_dualclock.ico[2]" -depth 8 rgba:- |
+    od -An -v -tu1 -w4 | awk '{ printf "%.0f\n", $4 * 16777216 + $1 * 65536 + $2 * 256 + $3 }'
+} >"$work/icon.expected"
+for LANG in de_DE.UTF-8 de_AT.UTF-8 en_US.UTF-8 fr_FR.UTF-8; do
+  case $LANG in
+    de*) title=Bildschirmschoner-Einstellungen label="Differenz UTC-Computerzeit:" ;;
+    *) title="Screen Saver Settings" label="UTC minus computer time:" ;;
+  esac
+  # Wine keeps the language its server started with.
+  WINEPREFIX=$prefix timeout 20 wineserver -k 2>/dev/null || true
+  start_dialog
+  [[ $(xdotool getwindowname "$window") == "$title" ]] ||
+    fail "$LANG: the title is $(xdotool getwindowname "$window")"
+  WINE_RUN_DISPLAY=$display timeout 60 "$wine_run" "$prefix" "$probe" "$title" \
+    >"$work/texts" 2>>"$work/wine.log" || fail "$LANG: the probe found no dialog"
+  tr -d '\r' <"$work/texts" | grep -qxF "$label" ||
+    fail "$LANG: no label \"$label\" in: $(tr '\r\n' '  ' <"$work/texts")"
+  # The first icon wine hands over, width and height and then ARGB pixels.
+  xprop -id "$window" -notype 32c _NET_WM_ICON | sed 's/^[^=]*= *//' | tr -d ' ' | tr ',' '\n' |
+    sed -n 1,1026p >"$work/icon"
+  cmp -s "$work/icon" "$work/icon.expected" ||
+    fail "$LANG: the title bar's icon is not the program's: $(head -c 200 <"$work/icon" | tr '\n' ' ')"
+  import -window root "$shots/dialog-${LANG%%.*}.png"
+  xdotool key Escape
+  wait_exit "Escape ($LANG)"
+done
+echo "language and icon: ok"
+
+echo "dialog end-to-end: 7 passed, 0 failed"

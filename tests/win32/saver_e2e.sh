@@ -82,8 +82,9 @@ kill -0 "$saver_pid" 2>/dev/null || fail "the second start ended the first"
 
 # A key ends it, with status 0 and the lock gone. The window is given the X focus as a
 # window manager would give it to the window Windows brings to the front.
-window=$(xdotool search --onlyvisible --name '^Hauptwin$' | head -n1) || true
-[[ -n $window ]] || fail "no saver window"
+# Found by the name the task list shows.
+window=$(xdotool search --onlyvisible --name '^dualclock$' | head -n1) || true
+[[ -n $window ]] || fail "no saver window named dualclock: $(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | tr '\n' ',')"
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 sleep 0.3
 xdotool key space

@@ -3,6 +3,7 @@
 # by PID (and of the prefix's wine server), `fail`, and a virtual X server with openbox on
 # which wine shows its windows.
 #   wine_desktop PREFIX WIDTHxHEIGHT   sets work, display and DISPLAY
+#   wine_desktop_locales NAME...       makes these locales (de_DE.UTF-8...) for wine
 
 work=$(mktemp -d)
 pids=()
@@ -44,4 +45,17 @@ wine_desktop() {
 wine_desktop_window_manager() {
   XDG_CONFIG_HOME=$work XDG_CACHE_HOME=$work openbox --sm-disable >"$work/openbox.log" 2>&1 &
   pids+=($!)
+}
+
+# Wine takes the user's language from the C library, which knows only the locales made on
+# this machine: these are made in the work folder, whatever the machine has.
+wine_desktop_locales() {
+  mkdir -p "$work/locales"
+  local name
+  for name in "$@"; do
+    localedef -i "${name%%.*}" -f "${name#*.}" "$work/locales/$name" >>"$work/localedef.log" 2>&1 ||
+      fail "localedef $name: $(cat "$work/localedef.log")"
+  done
+  export LOCPATH=$work/locales
+  unset LANGUAGE LC_ALL LC_MESSAGES
 }
