@@ -9,6 +9,7 @@
 #include "core/hauptwin.h"
 #include "core/opdate.h"
 #include "core/settings_file.h"
+#include "win32/win32_clock.h"
 #include "win32/win32_presentation.h"
 
 namespace {
@@ -25,12 +26,13 @@ void Report(const std::string& what) {
 // the moment (seconds since 1970) the saver's clock stands at.
 std::optional<long long> g_testEpoch;
 ClockReading TestClock() {
-  return ReadingAt(*g_testEpoch, 0);
+  return WindowsReadingAt(*g_testEpoch, 0);
 }
 
 }  // namespace
 
 int RunWin32Saver(const std::string& settingsFile, unsigned long long preview) {
+  SetClockSource(&WindowsClockReading);
   if (const char* epoch = std::getenv("DUALCLOCK_TEST_EPOCH"); epoch != nullptr && *epoch) {
     char* end = nullptr;
     const long long value = std::strtoll(epoch, &end, 10);

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <thread>
 
 #include "tests/win32/win32_fixture.h"
 #include "win32/win32_base_path.h"
+#include "win32/win32_clock.h"
 #include "win32/win32_files.h"
 #include "win32/win32_folders.h"
 #include "win32/win32_lock_file.h"
@@ -53,6 +56,59 @@ TEST(WindowsText, ArgumentsArriveWhole) {
   ASSERT_TRUE(child.Started());
   for (const std::string& expected : arguments) EXPECT_EQ(child.ReadLine(20000), expected);
   EXPECT_EQ(child.Wait(20000), 0);
+}
+
+std::int64_t DayMs(const SYSTEMTIME& t) {
+  return ((t.wHour * 60 + t.wMinute) * 60 + t.wSecond) * 1000 + t.wMilliseconds;
+}
+
+std::int64_t DayMs(const ClockParts& p) {
+  return ((p.hour * 60 + p.minute) * 60 + p.second) * 1000 + p.millisecond;
+}
+
+// Both faces read what Windows says, whatever TZ tells the C runtime: a zone name as MSYS,
+// Cygwin and wine users set it (which the runtime cannot read and takes for UTC), one the
+// runtime reads as five hours east, none. The test runs with TZ=Europe/Berlin, so that wine
+// sets Windows' zone to Berlin.
+TEST(WindowsClock, FacesReadWindowsTimeWhateverTZSays) {
+  const char* outer = std::getenv("TZ");
+  const std::string saved = outer != nullptr ? outer : "";
+  for (const char* tz : {"Europe/Berlin", "XYZ-5", ""}) {
+    ASSERT_EQ(_putenv_s("TZ", tz), 0);
+    _tzset();
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      SYSTEMTIME localBefore{}, utcBefore{}, localAfter{}, utcAfter{};
+      ::GetLocalTime(&localBefore);
+      ::GetSystemTime(&utcBefore);
+      const ClockReading reading = WindowsClockReading();
+      ::GetLocalTime(&localAfter);
+      ::GetSystemTime(&utcAfter);
+      // Across midnight the bounds cannot be compared: read again.
+      if (DayMs(localAfter) < DayMs(localBefore) || DayMs(utcAfter) < DayMs(utcBefore)) continue;
+      EXPECT_GE(DayMs(reading.local), DayMs(localBefore)) << "TZ=" << tz;
+      EXPECT_LE(DayMs(reading.local), DayMs(localAfter)) << "TZ=" << tz;
+      EXPECT_GE(DayMs(reading.utc), DayMs(utcBefore)) << "TZ=" << tz;
+      EXPECT_LE(DayMs(reading.utc), DayMs(utcAfter)) << "TZ=" << tz;
+      break;
+    }
+  }
+  _putenv_s("TZ", saved.c_str());
+  _tzset();
+}
+
+// The moment the end-to-end tests freeze the clock at.
+TEST(WindowsClock, AMomentReadsAsWindowsSeesIt) {
+  const ClockReading frozen = WindowsReadingAt(1735786800, 250);
+  EXPECT_EQ(DayMs(frozen.utc), ((3 * 60) * 60) * 1000 + 250);
+  // Now, as Windows tells the local time.
+  SYSTEMTIME before{}, after{};
+  ::GetLocalTime(&before);
+  const ClockReading now = WindowsReadingAt(std::time(nullptr), 0);
+  ::GetLocalTime(&after);
+  if (DayMs(after) >= DayMs(before)) {
+    EXPECT_GE(DayMs(now.local), DayMs(before) / 1000 * 1000);
+    EXPECT_LE(DayMs(now.local), DayMs(after));
+  }
 }
 
 // A copy of this program in folders named in other scripts reports its own path.
