@@ -1,5 +1,7 @@
 #include "win32/win32_fields.h"
 
+#include <algorithm>
+
 #include "win32/win32_ansi.h"
 #include "win32/win32_text.h"
 
@@ -10,7 +12,9 @@ std::string CaptionOf(const SettingsRecord& record) {
 DialogFields FieldsFromRecord(const SettingsRecord& record) {
   const FaceOffsets offsets = OffsetsOf(record);
   const std::string caption = CaptionOf(record);
-  return {AnsiToWide(std::string_view(caption).substr(0, CaptionFieldLength)),
+  // An edit control ends its text at a NUL: the field shows what comes before one.
+  const std::size_t shown = std::min(caption.find('\0'), CaptionFieldLength);
+  return {AnsiToWide(std::string_view(caption).substr(0, shown)),
           std::to_wstring(offsets.LocalOffsetHours),
           offsets.UtcFollowsUtc ? std::wstring() : std::to_wstring(offsets.UtcOffsetHours)};
 }

@@ -2,8 +2,9 @@
 # The Windows program's settings dialog under wine on a virtual X server with a window
 # manager, driven by xdotool as a person would: without a file the defaults show and save;
 # typing and Enter save the Windows-1252 bytes with CR LF in a folder named with an umlaut;
-# Escape and the close box save nothing; a second start while one is open ends at once; a
-# failed save shows a message and the dialog stays open.
+# a caption with a NUL is kept byte for byte; Escape and the close box save nothing; a
+# second start while one is open ends at once; a failed save shows a message and the dialog
+# stays open.
 # dialog_e2e.sh WINE_RUN PREFIX SCR SHOTS
 set -euo pipefail
 wine_run=$1 prefix=$2 scr=$3 shots=$4
@@ -60,6 +61,17 @@ xdotool key Return
 wait_exit "Enter on the defaults"
 ((status == 0)) || fail "status $status after Enter"
 printf 'QX0RZV\r\n0\r\n\r\n' >"$work/expected"
+cmp -s "$settings" "$work/expected" ||
+  fail "saved $(bytes "$settings"), expected $(bytes "$work/expected")"
+
+# A NUL in the caption: the field shows what comes before it, and Enter without edits keeps
+# the file's bytes.
+printf 'AB\0CD\r\n1\r\n2\r\n' >"$settings"
+cp "$settings" "$work/expected"
+start_dialog
+xdotool key Return
+wait_exit "Enter on a caption with a NUL"
+((status == 0)) || fail "status $status after Enter"
 cmp -s "$settings" "$work/expected" ||
   fail "saved $(bytes "$settings"), expected $(bytes "$work/expected")"
 
@@ -123,4 +135,4 @@ xdotool key Escape
 wait_exit "Escape after the message"
 [[ -d "$settings" ]] || fail "the folder in the file's place was replaced"
 
-echo "dialog end-to-end: 6 passed, 0 failed"
+echo "dialog end-to-end: 7 passed, 0 failed"

@@ -1,5 +1,6 @@
 // What the Windows dialog shows for a settings file and what it saves.
 #include "win32/win32_fields.h"
+#include "win32/win32_ansi.h"
 
 #include <gtest/gtest.h>
 
@@ -37,17 +38,30 @@ TEST(WindowsDialogFields, SaveWindows1252WithoutLineBreaks) {
   EXPECT_TRUE(SerializeSettings(record).has_value());
 }
 
-// The field holds only the start of a longer caption; left alone, the whole is saved.
+// The field holds only the start of a caption: a long one, or one with a NUL, where an edit
+// control ends its text. Left alone, the whole is saved byte for byte; edited, what the field
+// holds.
 TEST(WindowsDialogFields, ACaptionLeftAsShownIsSavedWhole) {
-  const std::string caption = std::string(CaptionFieldLength, 'x') + "\xD8tail";
-  const SettingsRecord loaded{caption, "1", "2"};
-  const DialogFields shown = FieldsFromRecord(loaded);
-  ASSERT_EQ(shown.caption, std::wstring(CaptionFieldLength, L'x'));
-  EXPECT_EQ(RecordFromFields(shown, shown, CaptionOf(loaded)).caption, caption);
-  DialogFields edited = shown;
-  edited.caption.pop_back();
-  EXPECT_EQ(RecordFromFields(edited, shown, CaptionOf(loaded)).caption,
-            std::string(CaptionFieldLength - 1, 'x'));
+  const struct {
+    std::string caption;
+    std::wstring field;
+  } cases[] = {
+      {std::string(CaptionFieldLength, 'x') + "\xD8tail", std::wstring(CaptionFieldLength, L'x')},
+      {"AB\0CD"s, L"AB"},
+      {"\0AB"s, L""},
+  };
+  for (const auto& c : cases) {
+    const SettingsRecord loaded{c.caption, "1", "2"};
+    const DialogFields shown = FieldsFromRecord(loaded);
+    ASSERT_EQ(shown.caption, c.field);
+    const SettingsRecord saved = RecordFromFields(shown, shown, CaptionOf(loaded));
+    EXPECT_EQ(saved.caption, c.caption);
+    EXPECT_EQ(SerializeSettings(saved), SerializeSettings(loaded));
+    DialogFields edited = shown;
+    edited.caption += L'y';
+    EXPECT_EQ(RecordFromFields(edited, shown, CaptionOf(loaded)).caption,
+              WideToAnsi(c.field) + "y");
+  }
 }
 
 TEST(WindowsDialogFields, LineBreaksBecomeOneSpaceEach) {
