@@ -11,6 +11,7 @@
 #include "win32/win32_folders.h"
 #include "win32/win32_lock_file.h"
 #include "win32/win32_mode.h"
+#include "win32/win32_presentation.h"
 #include "win32/win32_saver_run.h"
 #include "win32/win32_screenconfig.h"
 #include "win32/win32_text.h"
@@ -32,6 +33,11 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   const std::vector<std::string> arguments = CommandLineArguments();
   const WindowsRequest request = SelectWindowsMode(std::vector<std::string_view>(
       arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end()));
+  // Before anything else: a preview with nothing to draw into ends at once.
+  if (request.kind == WindowsRequest::Kind::Preview &&
+      !CanHoldPreview(reinterpret_cast<HWND>(static_cast<UINT_PTR>(request.window)))) {
+    return 1;
+  }
   const std::string executable =
       ExecutablePath(arguments.empty() ? nullptr : arguments.front().c_str());
   const FilePlacement placed = PlaceFiles(executable, UserDataFolder());

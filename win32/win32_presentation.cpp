@@ -58,6 +58,13 @@ ShiftState HeldKeys() {
 
 }  // namespace
 
+bool CanHoldPreview(HWND window) {
+  if (window == nullptr || !IsWindow(window) || window == GetDesktopWindow()) return false;
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  return process != GetCurrentProcessId();
+}
+
 std::unique_ptr<Win32Presentation> Win32Presentation::Create(HWND preview, std::string* error) {
   std::unique_ptr<Win32Presentation> p(new Win32Presentation(preview));
   if (!p->MakeWindows(error)) return nullptr;
@@ -92,8 +99,8 @@ bool Win32Presentation::MakeWindows(std::string* error) {
   };
   if (previewParent_ != nullptr) {
     RECT client{};
-    if (!IsWindow(previewParent_) || !GetClientRect(previewParent_, &client)) {
-      *error = "the preview's window does not exist";
+    if (!CanHoldPreview(previewParent_) || !GetClientRect(previewParent_, &client)) {
+      *error = "the preview's window cannot hold it";
       return false;
     }
     clockRect_ = Rect::FromEdges(0, 0, client.right, client.bottom);

@@ -13,6 +13,10 @@
 #include "core/second_schedule.h"
 #include "win32/win32_canvas.h"
 
+// A window the preview may draw into: one that exists, not the desktop (the picture would
+// cover the screen and take no input, with nothing to end it), and not one of this process.
+bool CanHoldPreview(HWND window);
+
 // The saver on Windows. Full screen: a topmost popup window on every monitor, the clock on
 // the primary one with the image control `bild` as its child (no pointer over it), black
 // on the others. Preview: the picture drawn into a child window covering the given

@@ -3,7 +3,8 @@
 # screen between black bands with the caption and holds the lock; a second /s ends at once;
 # a key ends it with status 0 and no lock left, and so does a pointer move over the armed
 # picture, but not one in a band; the hands stand where a frozen clock says;
-# /p puts its window into one the test's helper makes and ends when that window goes.
+# /p with the desktop window or none ends at once with status 1; /p puts its window into one
+# the test's helper makes and ends when that window goes.
 # saver_e2e.sh WINE_RUN PREFIX SCR PREVIEW_HOST SHOTS
 set -euo pipefail
 wine_run=$1 prefix=$2 scr=$3 preview_host=$4 shots=$5
@@ -126,6 +127,22 @@ wait "$saver_pid" || status=$?
 ((status == 0)) || fail "status $status after a pointer move"
 [[ ! -e $lock ]] || fail "the lock file is left after a pointer move"
 echo "pointer: ok"
+
+# /p with the desktop window or with none: nothing it may draw into, status 1 at once.
+desktop=$(WINE_RUN_DISPLAY=$display timeout 60 "$wine_run" "$prefix" "$preview_host" \
+  --print-desktop | tr -d '\r')
+[[ $desktop =~ ^[0-9]+$ ]] || fail "no desktop window handle: $desktop"
+for window in "$desktop" ""; do
+  started=$SECONDS
+  p_status=0
+  # shellcheck disable=SC2086 # no window: no argument at all
+  WINE_RUN_DISPLAY=$display timeout 30 "$wine_run" "$prefix" "$folder/dualclock.scr" /p $window \
+    >>"$work/wine.log" 2>&1 || p_status=$?
+  ((p_status == 1)) || fail "/p ${window:-alone}: status $p_status, expected 1"
+  ((SECONDS - started <= 10)) || fail "/p ${window:-alone} took $((SECONDS - started)) s"
+done
+[[ ! -e $lock ]] || fail "/p left a lock file"
+echo "preview refused: ok"
 
 # The preview in a window the helper makes: a child over its whole client area, no lock, no
 # input, gone with the window. Wine shows no child window of another process, so its

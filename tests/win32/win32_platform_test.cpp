@@ -16,6 +16,7 @@
 #include "win32/win32_files.h"
 #include "win32/win32_folders.h"
 #include "win32/win32_lock_file.h"
+#include "win32/win32_presentation.h"
 #include "win32/win32_text.h"
 
 namespace {
@@ -187,6 +188,16 @@ TEST(WindowsPlaceFiles, BesideTheProgramOrInTheUsersFolder) {
   placed = PlaceFiles(ToUtf8(temp.Path() / "not-there" / "uhr.scr"), "");
   EXPECT_EQ(placed.basePath, "");
   EXPECT_FALSE(placed.error.empty());
+}
+
+// Not the desktop (the picture would cover the screen with nothing to end it), nor a handle
+// that names no window. Another program's window is the end-to-end test's host; a window of
+// this process cannot be made here, these tests having no display.
+TEST(WindowsPreview, NeitherTheDesktopNorNoWindowHoldsIt) {
+  ASSERT_TRUE(::IsWindow(::GetDesktopWindow()));
+  EXPECT_FALSE(CanHoldPreview(::GetDesktopWindow()));
+  EXPECT_FALSE(CanHoldPreview(nullptr));
+  EXPECT_FALSE(CanHoldPreview(reinterpret_cast<HWND>(static_cast<UINT_PTR>(0x7FFFFFF0))));
 }
 
 class WindowsLockFile : public ::testing::Test {
