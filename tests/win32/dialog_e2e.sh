@@ -4,7 +4,7 @@
 # typing and Enter save the Windows-1252 bytes with CR LF in a folder named with an umlaut;
 # a caption with a NUL is kept byte for byte; Escape and the close box save nothing; a
 # second start while one is open ends at once; a failed save shows a message and the dialog
-# stays open.
+# stays open; without a lock, --help and /c say so in a box, /s in its status alone.
 # dialog_e2e.sh WINE_RUN PREFIX SCR SHOTS
 set -euo pipefail
 wine_run=$1 prefix=$2 scr=$3 shots=$4
@@ -135,4 +135,42 @@ xdotool key Escape
 wait_exit "Escape after the message"
 [[ -d "$settings" ]] || fail "the folder in the file's place was replaced"
 
-echo "dialog end-to-end: 7 passed, 0 failed"
+# A .scr has no console. With a folder at the lock file's name: --help still shows its box
+# (it touches no file), /c says the failure in a box, /s says nothing, each with its status.
+rmdir "$settings"
+mkdir "$folder/dualclock.in1"
+# Starts the program with one argument; sets dialog_pid, and box to the message box's window.
+start_box() {
+  WINE_RUN_DISPLAY=$display "$wine_run" "$prefix" "$folder/dualclock.scr" "$1" \
+    >"$work/stderr" 2>&1 &
+  dialog_pid=$!
+  pids+=("$dialog_pid")
+  box=
+  for _ in $(seq 300); do
+    box=$(xdotool search --onlyvisible --name '^dualclock$' 2>/dev/null | head -n1) || true
+    [[ -n $box ]] && break
+    kill -0 "$dialog_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+}
+start_box --help
+[[ -n $box ]] || fail "--help showed no box"
+import -window root "$shots/help.png"
+xdotool windowactivate --sync "$box" key Return
+wait_exit "Enter on the help"
+((status == 0)) || fail "status $status after the help"
+start_box /c
+[[ -n $box ]] || fail "/c said no failure in a box"
+xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1 && fail "a dialog without a lock"
+grep -q "^dualclock: cannot create lock file .*dualclock.in1: " "$work/stderr" ||
+  fail "no line on standard error: $(cat "$work/stderr")"
+xdotool windowactivate --sync "$box" key Return
+wait_exit "Enter on the failure"
+((status == 1)) || fail "status $status after a failure in /c"
+start_box /s
+wait_exit "/s without a lock"
+((status == 1)) || fail "status $status after a failure in /s"
+[[ -z $box ]] || fail "/s raised a box"
+rmdir "$folder/dualclock.in1"
+
+echo "dialog end-to-end: 8 passed, 0 failed"

@@ -7,6 +7,7 @@
 
 #include "win32/win32_base_path.h"
 #include "win32/win32_mode.h"
+#include "win32/win32_report.h"
 
 namespace {
 
@@ -80,6 +81,30 @@ TEST(WindowsFolderOf, KeepsTheRootsSeparator) {
       {"dualclock.scr", "."},
   };
   for (const auto& c : cases) EXPECT_EQ(WindowsFolderOf(c.path), c.folder) << c.path;
+}
+
+// What the user started says a failure in a box; what the system starts (the saver, the
+// preview) raises none.
+TEST(ReportsInBox, OnlyForWhatTheUserStarted) {
+  const struct {
+    std::vector<std::string_view> arguments;
+    bool inBox;
+  } cases[] = {
+      {{}, true},      {{"/c"}, true},          {{"/C:1234"}, true}, {{"--help"}, true},
+      {{"/s"}, false}, {{"/p", "1234"}, false}, {{"/p"}, false},     {{"/a"}, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ReportsInBox(SelectWindowsMode(c.arguments).kind), c.inBox)
+        << (c.arguments.empty() ? "(none)" : c.arguments[0]);
+  }
+}
+
+TEST(WindowsHelp, NamesEverySwitchAndTheFiles) {
+  const std::string help = WindowsHelpText();
+  for (const char* part :
+       {"/S", "/C", "/P HWND", "--help", "NAME.in1.ini", "%APPDATA%\\dualclock", "Exit status"}) {
+    EXPECT_NE(help.find(part), std::string::npos) << part;
+  }
 }
 
 TEST(WindowsPlaceBasePath, MovesToTheUsersFolderOnlyWhenTheExecutablesIsNotWritable) {
