@@ -121,7 +121,9 @@ bool Win32Presentation::MakeWindows(std::string* error) {
       HWND black = make(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, TopClass, WS_POPUP, m.rect, nullptr);
       if (black != nullptr) others_.push_back(black);
     }
-    clock_ = make(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, TopClass, WS_POPUP, clockRect_, nullptr);
+    // Not a tool window: window managers (and wine's) give the focus to a new window only
+    // when it is an ordinary one, and the clock's takes the keyboard.
+    clock_ = make(WS_EX_TOPMOST, TopClass, WS_POPUP, clockRect_, nullptr);
   }
   if (clock_ == nullptr) {
     *error = "the saver's window cannot be made";
@@ -210,11 +212,33 @@ void Win32Presentation::Show() {
   ShowWindow(clock_, previewParent_ != nullptr ? SW_SHOWNA : SW_SHOW);
   if (previewParent_ == nullptr) {
     GetCursorPos(&lastPointer_);
-    SetForegroundWindow(clock_);
-    SetFocus(clock_);
+    TakeKeyboard();
   }
   UpdateWindow(clock_);
   if (events_ != nullptr) events_->FormShow();
+}
+
+void Win32Presentation::TakeKeyboard() {
+  // Windows lets a process take the foreground only on conditions; joined to the input of
+  // the thread that holds it, this one may, as the screen saver the system started.
+  const HWND front = GetForegroundWindow();
+  const DWORD frontThread = front != nullptr ? GetWindowThreadProcessId(front, nullptr) : 0;
+  const DWORD self = GetCurrentThreadId();
+  const bool joined =
+      frontThread != 0 && frontThread != self && AttachThreadInput(self, frontThread, TRUE);
+  BringWindowToTop(clock_);
+  SetForegroundWindow(clock_);
+  SetActiveWindow(clock_);
+  SetFocus(clock_);
+  if (joined) AttachThreadInput(self, frontThread, FALSE);
+}
+
+bool Win32Presentation::KeyDown(UINT message, WPARAM key) {
+  if (message != WM_KEYDOWN && message != WM_SYSKEYDOWN) return false;
+  if (previewParent_ == nullptr && events_ != nullptr && !closed_) {
+    events_->FormKeyDown(static_cast<int>(key), HeldKeys());
+  }
+  return true;
 }
 
 void Win32Presentation::Close() {
@@ -247,6 +271,8 @@ LRESULT CALLBACK Win32Presentation::ImageProc(HWND window, UINT message, WPARAM 
 }
 
 LRESULT Win32Presentation::Top(HWND window, UINT message, WPARAM w, LPARAM l) {
+  // A key ends the saver whichever of its windows has the focus: a black monitor's too.
+  if (KeyDown(message, w)) return 0;
   if (window != clock_) return DefWindowProcW(window, message, w, l);
   switch (message) {
     case WM_TIMER:
@@ -273,12 +299,6 @@ LRESULT Win32Presentation::Top(HWND window, UINT message, WPARAM w, LPARAM l) {
       if (events_ != nullptr && !closed_) events_->FormPaint();
       return 0;
     }
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-      if (previewParent_ == nullptr && events_ != nullptr && !closed_) {
-        events_->FormKeyDown(static_cast<int>(w), HeldKeys());
-      }
-      return 0;
     case WM_SETCURSOR:
       break;
     case WM_DESTROY:
@@ -296,6 +316,7 @@ LRESULT Win32Presentation::Top(HWND window, UINT message, WPARAM w, LPARAM l) {
 }
 
 LRESULT Win32Presentation::Image(HWND window, UINT message, WPARAM w, LPARAM l) {
+  if (KeyDown(message, w)) return 0;
   switch (message) {
     case WM_PAINT: {
       PAINTSTRUCT paint;

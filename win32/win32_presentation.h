@@ -54,6 +54,10 @@ class Win32Presentation : public Presentation {
   static LRESULT CALLBACK ImageProc(HWND window, UINT message, WPARAM w, LPARAM l);
   LRESULT Top(HWND window, UINT message, WPARAM w, LPARAM l);
   LRESULT Image(HWND window, UINT message, WPARAM w, LPARAM l);
+  // The foreground and the focus for the clock's window, so that keys come to the saver.
+  void TakeKeyboard();
+  // A key press (true) handed to the saver, from whichever of its windows got it.
+  bool KeyDown(UINT message, WPARAM key);
   // Scaled target pixels put on the image control.
   void PutScaled(HDC dc, const Rect& targetRect);
   // Once on the second: the timer set afresh for the next wall-clock second.

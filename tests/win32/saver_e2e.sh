@@ -81,12 +81,10 @@ WINE_RUN_DISPLAY=$display timeout 60 "$wine_run" "$prefix" "$folder/dualclock.sc
 ((second == 0)) || fail "a second start ended with status $second"
 kill -0 "$saver_pid" 2>/dev/null || fail "the second start ended the first"
 
-# A key ends it, with status 0 and the lock gone. The window is given the X focus as a
-# window manager would give it to the window Windows brings to the front.
+# A key ends it, with status 0 and the lock gone: the saver took the keyboard itself, nobody
+# focused it from outside.
 window=$(xdotool search --onlyvisible --name '^Hauptwin$' | head -n1) || true
 [[ -n $window ]] || fail "no saver window"
-xdotool windowfocus --sync "$window" 2>/dev/null || true
-sleep 0.3
 xdotool key space
 for _ in $(seq 100); do
   kill -0 "$saver_pid" 2>/dev/null || break
