@@ -10,6 +10,8 @@ namespace {
 constexpr wchar_t TopClass[] = L"dualclock.Hauptwin";
 constexpr wchar_t ImageClass[] = L"dualclock.bild";
 constexpr UINT_PTR TimerId = 1;
+// Posted to the clock's window when the screens changed.
+constexpr UINT RelayoutMessage = WM_APP + 1;
 // Scaled rows go to the screen this many at a time.
 constexpr int StripRows = 16;
 
@@ -83,20 +85,8 @@ bool Win32Presentation::MakeWindows(std::string* error) {
     *error = "the saver's window classes cannot be registered";
     return false;
   }
-  // Never shown, there being no title bar; names the window to whoever looks for it.
-  const std::wstring title(hauptwin_form::Caption,
-                           hauptwin_form::Caption + sizeof hauptwin_form::Caption - 1);
-  const auto make = [&](DWORD exStyle, const wchar_t* cls, DWORD style, const Rect& r,
-                        HWND parent) {
-    HWND w = CreateWindowExW(exStyle, cls, cls == TopClass ? title.c_str() : L"", style, r.left,
-                             r.top, r.width, r.height, parent, nullptr, instance, nullptr);
-    if (w != nullptr) {
-      SetWindowLongPtrW(w, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-      SetWindowLongPtrW(w, GWLP_WNDPROC,
-                        reinterpret_cast<LONG_PTR>(cls == ImageClass ? &ImageProc : &TopProc));
-    }
-    return w;
-  };
+  const auto make = [this](DWORD exStyle, const wchar_t* cls, DWORD style, const Rect& r,
+                           HWND parent) { return MakeWindow(exStyle, cls, style, r, parent); };
   if (previewParent_ != nullptr) {
     RECT client{};
     if (!CanHoldPreview(previewParent_) || !GetClientRect(previewParent_, &client)) {
@@ -107,6 +97,44 @@ bool Win32Presentation::MakeWindows(std::string* error) {
     // Input goes to the window it is shown in, never to the saver.
     clock_ = make(0, TopClass, WS_CHILD | WS_DISABLED, clockRect_, previewParent_);
   } else {
+    LayOutMonitors();
+  }
+  if (clock_ == nullptr) {
+    *error = "the saver's window cannot be made";
+    return false;
+  }
+  const Rect& g = hauptwin_form::ImageGeometry;
+  bild_ =
+      make(0, ImageClass, WS_CHILD | WS_VISIBLE | (previewParent_ ? WS_DISABLED : 0), g, clock_);
+  if (bild_ == nullptr) {
+    *error = "the saver's image control cannot be made";
+    return false;
+  }
+  return true;
+}
+
+HWND Win32Presentation::MakeWindow(DWORD exStyle, const wchar_t* cls, DWORD style, const Rect& r,
+                                   HWND parent) {
+  // Never shown, there being no title bar; names the window to whoever looks for it.
+  const std::wstring title(hauptwin_form::Caption,
+                           hauptwin_form::Caption + sizeof hauptwin_form::Caption - 1);
+  HWND w =
+      CreateWindowExW(exStyle, cls, cls == TopClass ? title.c_str() : L"", style, r.left, r.top,
+                      r.width, r.height, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (w != nullptr) {
+    SetWindowLongPtrW(w, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetWindowLongPtrW(w, GWLP_WNDPROC,
+                      reinterpret_cast<LONG_PTR>(cls == ImageClass ? &ImageProc : &TopProc));
+  }
+  return w;
+}
+
+void Win32Presentation::LayOutMonitors() {
+  const auto make = [this](DWORD exStyle, const wchar_t* cls, DWORD style, const Rect& r,
+                           HWND parent) { return MakeWindow(exStyle, cls, style, r, parent); };
+  for (HWND w : others_) DestroyWindow(w);
+  others_.clear();
+  {
     std::vector<Monitor> monitors;
     EnumDisplayMonitors(nullptr, nullptr, &AddMonitor, reinterpret_cast<LPARAM>(&monitors));
     if (monitors.empty()) {
@@ -121,22 +149,15 @@ bool Win32Presentation::MakeWindows(std::string* error) {
       HWND black = make(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, TopClass, WS_POPUP, m.rect, nullptr);
       if (black != nullptr) others_.push_back(black);
     }
+    if (clock_ != nullptr) {
+      SetWindowPos(clock_, HWND_TOPMOST, clockRect_.left, clockRect_.top, clockRect_.width,
+                   clockRect_.height, SWP_NOACTIVATE);
+      return;
+    }
     // Not a tool window: window managers (and wine's) give the focus to a new window only
     // when it is an ordinary one, and the clock's takes the keyboard.
     clock_ = make(WS_EX_TOPMOST, TopClass, WS_POPUP, clockRect_, nullptr);
   }
-  if (clock_ == nullptr) {
-    *error = "the saver's window cannot be made";
-    return false;
-  }
-  const Rect& g = hauptwin_form::ImageGeometry;
-  bild_ =
-      make(0, ImageClass, WS_CHILD | WS_VISIBLE | (previewParent_ ? WS_DISABLED : 0), g, clock_);
-  if (bild_ == nullptr) {
-    *error = "the saver's image control cannot be made";
-    return false;
-  }
-  return true;
 }
 
 Size Win32Presentation::ScreenSize() const {
@@ -284,6 +305,20 @@ LRESULT Win32Presentation::Top(HWND window, UINT message, WPARAM w, LPARAM l) {
       }
       if (events_ != nullptr && !closed_) events_->TimerUhrTimer();
       if (onSecond_ && timerOn_ && !closed_) AimAtNextSecond();
+      return 0;
+    case WM_DISPLAYCHANGE:
+      // Sent to every top window: laid out once, after the others have had it.
+      if (previewParent_ == nullptr && !closed_) PostMessageW(clock_, RelayoutMessage, 0, 0);
+      break;
+    case RelayoutMessage:
+      if (previewParent_ == nullptr && !closed_) {
+        // A smaller screen takes the pointer along: that is nobody's move.
+        GetCursorPos(&lastPointer_);
+        LayOutMonitors();
+        for (HWND other : others_) ShowWindow(other, SW_SHOWNOACTIVATE);
+        if (events_ != nullptr) events_->FormResize();
+        InvalidateRect(clock_, nullptr, TRUE);
+      }
       return 0;
     case WM_TIMECHANGE:
       // The clock was set: follow it now rather than after the wait aimed by the old time.

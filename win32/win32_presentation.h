@@ -50,6 +50,10 @@ class Win32Presentation : public Presentation {
  private:
   explicit Win32Presentation(HWND preview) : previewParent_(preview) {}
   bool MakeWindows(std::string* error);
+  HWND MakeWindow(DWORD exStyle, const wchar_t* cls, DWORD style, const Rect& r, HWND parent);
+  // Full screen: the clock's window on the primary monitor, a black one on each other; made
+  // anew (the clock's moved) when the screens change.
+  void LayOutMonitors();
   static LRESULT CALLBACK TopProc(HWND window, UINT message, WPARAM w, LPARAM l);
   static LRESULT CALLBACK ImageProc(HWND window, UINT message, WPARAM w, LPARAM l);
   LRESULT Top(HWND window, UINT message, WPARAM w, LPARAM l);
