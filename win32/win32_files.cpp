@@ -5,7 +5,9 @@
 
 FilePlacement PlaceFiles(const std::string& exePath, const std::string& userFolder) {
   const std::string basePath = WindowsBasePath(exePath);
-  if (FolderIsWritable(WindowsFolderOf(exePath))) return {basePath, {}};
+  // Beside the program only where nobody else could put files there.
+  const std::string folder = WindowsFolderOf(exePath);
+  if (FolderIsWritable(folder) && FolderIsOwn(folder)) return {basePath, {}};
   if (userFolder.empty()) return {{}, "no folder for the settings: the system names none"};
   std::string reason;
   if (!MakeFolders(userFolder, &reason)) {

@@ -7,9 +7,9 @@
 
 #include "core/base_path.h"
 #include "core/executable_path.h"
+#include "core/lock_file.h"
 #include "win32/win32_files.h"
 #include "win32/win32_folders.h"
-#include "win32/win32_lock_file.h"
 #include "win32/win32_mode.h"
 #include "win32/win32_presentation.h"
 #include "win32/win32_report.h"
@@ -46,14 +46,14 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     return RunWin32Saver(SettingsFileName(placed.basePath), request.window);
   }
 
-  Win32LockFile lock;
+  InstanceLock lock;
   switch (lock.Acquire(placed.basePath)) {
-    case Win32LockFile::Result::HeldByOther:
+    case InstanceLock::Result::HeldByOther:
       return 0;
-    case Win32LockFile::Result::Error:
+    case InstanceLock::Result::Error:
       Report("cannot create lock file " + placed.basePath + ": " + lock.ErrorText(), inBox);
       return 1;
-    case Win32LockFile::Result::Acquired:
+    case InstanceLock::Result::Acquired:
       break;
   }
 

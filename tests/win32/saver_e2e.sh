@@ -2,9 +2,9 @@
 # The Windows saver under wine on a virtual X server of 1280 x 720: /s shows the picture full
 # screen between black bands with the caption and holds the lock; a second /s ends at once;
 # a key ends it with status 0 and no lock left, and so does a pointer move over the armed
-# picture, but not one in a band; the hands stand where a frozen clock says;
-# /p with the desktop window or none ends at once with status 1; /p puts its window into one
-# the test's helper makes and ends when that window goes.
+# picture, but not one in a band; the hands stand where a frozen clock says; a link at the
+# lock's name is refused; /p with the desktop window or none ends at once with status 1;
+# /p puts its window into one the test's helper makes and ends when that window goes.
 # saver_e2e.sh WINE_RUN PREFIX SCR PREVIEW_HOST SHOTS
 set -euo pipefail
 wine_run=$1 prefix=$2 scr=$3 preview_host=$4 shots=$5
@@ -125,6 +125,22 @@ wait "$saver_pid" || status=$?
 ((status == 0)) || fail "status $status after a pointer move"
 [[ ! -e $lock ]] || fail "the lock file is left after a pointer move"
 echo "pointer: ok"
+
+# A link at the lock file's name, as someone who can write the folder could put there (one
+# of the file system underneath: wine 8 makes no Windows link): refused, one line, status 1,
+# the link and its target kept.
+printf 'private\n' >"$work/private.txt"
+ln -s "$work/private.txt" "$lock"
+link_status=0
+WINE_RUN_DISPLAY=$display timeout 20 "$wine_run" "$prefix" "$folder/dualclock.scr" /s \
+  >"$work/link.err" 2>&1 || link_status=$?
+((link_status == 1)) || fail "a link at the lock's name: status $link_status"
+grep -q "^dualclock: cannot create lock file .*dualclock.in1: it is a link" "$work/link.err" ||
+  fail "no line for the link: $(cat "$work/link.err")"
+[[ -L $lock ]] || fail "the link was removed"
+[[ $(cat "$work/private.txt" 2>/dev/null) == private ]] || fail "the link's target was changed"
+rm "$lock"
+echo "link: ok"
 
 # /p with the desktop window or with none: nothing it may draw into, status 1 at once.
 desktop=$(WINE_RUN_DISPLAY=$display timeout 60 "$wine_run" "$prefix" "$preview_host" \
