@@ -15,8 +15,8 @@
 #include "app/saver_run.h"
 #include "core/base_path.h"
 #include "core/executable_path.h"
+#include "core/lock_file.h"
 #include "core/settings_file.h"
-#include "posix/lock_file.h"
 #include "posix/lock_guardian.h"
 #include "posix/shutdown_watchdog.h"
 #include "posix/standard_streams.h"
@@ -29,7 +29,7 @@ namespace {
 constexpr unsigned ConnectSeconds = 5;
 
 // The lock held for this run, so that every way out can still remove it.
-LockFile* g_lock = nullptr;
+InstanceLock* g_lock = nullptr;
 
 // The toolkit ends the process with exit(1) when the display goes away (the X server or the
 // Wayland compositor died): the lock goes with it.
@@ -145,14 +145,14 @@ int RunEntry(int argc, char** argv, const EntryRoom& room) {
     return 1;
   }
 
-  LockFile lock;
+  InstanceLock lock;
   switch (lock.Acquire(BasePath)) {
-    case LockFile::Result::HeldByOther:
+    case InstanceLock::Result::HeldByOther:
       return 0;
-    case LockFile::Result::Error:
+    case InstanceLock::Result::Error:
       Report("cannot create lock file " + BasePath + ": " + lock.ErrorText());
       return 1;
-    case LockFile::Result::Acquired:
+    case InstanceLock::Result::Acquired:
       break;
   }
   g_lock = &lock;

@@ -1,4 +1,4 @@
-#include "posix/lock_file.h"
+#include "core/lock_file.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -27,11 +27,11 @@ std::string Unfit(int fd) {
 
 }  // namespace
 
-LockFile::~LockFile() {
-  if (fd_ >= 0) ::close(fd_);
+InstanceLock::~InstanceLock() {
+  if (handle_ >= 0) ::close(static_cast<int>(handle_));
 }
 
-LockFile::Result LockFile::Acquire(const std::string& path) {
+InstanceLock::Result InstanceLock::Acquire(const std::string& path) {
   path_ = path;
   // The previous holder removes the file before it lets go of the lock, so a lock taken on a
   // file that is no longer the one at path is worthless: try again with the new file.
@@ -66,7 +66,7 @@ LockFile::Result LockFile::Acquire(const std::string& path) {
         ::close(fd);
         return Result::Error;
       }
-      fd_ = fd;
+      handle_ = fd;
       return Result::Acquired;
     }
     ::close(fd);
@@ -75,14 +75,14 @@ LockFile::Result LockFile::Acquire(const std::string& path) {
   return Result::Error;
 }
 
-bool LockFile::Release() {
-  if (fd_ < 0) return true;
+bool InstanceLock::Release() {
+  if (handle_ < 0) return true;
   bool removed = true;
   if (::unlink(path_.c_str()) != 0 && errno != ENOENT) {
     error_ = Reason(errno);
     removed = false;
   }
-  ::close(fd_);
-  fd_ = -1;
+  ::close(static_cast<int>(handle_));
+  handle_ = -1;
   return removed;
 }

@@ -20,3 +20,7 @@ bool OffsetFieldTakes(std::wstring_view text, std::size_t selStart, std::size_t 
   after.append(inserted).append(text.substr(selEnd));
   return OffsetEditAllowed(FromWide(text), FromWide(after));
 }
+
+std::u16string HeldByEditControl(std::u16string_view text) {
+  return std::u16string(text.substr(0, text.find(u'\0')));
+}

@@ -14,3 +14,6 @@ std::wstring ToWide(std::u16string_view text);
 // clipboard's text, in place of its selection [selStart, selEnd).
 bool OffsetFieldTakes(std::wstring_view text, std::size_t selStart, std::size_t selEnd,
                       std::wstring_view inserted);
+
+// What an edit control holds of a text: up to the first NUL, where it ends its text.
+std::u16string HeldByEditControl(std::u16string_view text);

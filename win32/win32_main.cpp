@@ -7,36 +7,37 @@
 
 #include "core/base_path.h"
 #include "core/executable_path.h"
+#include "core/lock_file.h"
 #include "win32/win32_files.h"
 #include "win32/win32_folders.h"
-#include "win32/win32_lock_file.h"
 #include "win32/win32_mode.h"
+#include "win32/win32_presentation.h"
+#include "win32/win32_report.h"
 #include "win32/win32_saver_run.h"
 #include "win32/win32_screenconfig.h"
 #include "win32/win32_text.h"
-
-namespace {
-
-// One line on standard error, where a console or a test gives the program one.
-void Report(const std::string& what) {
-  const HANDLE err = ::GetStdHandle(STD_ERROR_HANDLE);
-  if (err == nullptr || err == INVALID_HANDLE_VALUE) return;
-  const std::string line = "dualclock: " + what + "\n";
-  DWORD written = 0;
-  ::WriteFile(err, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
-}
-
-}  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   const std::vector<std::string> arguments = CommandLineArguments();
   const WindowsRequest request = SelectWindowsMode(std::vector<std::string_view>(
       arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end()));
+  const bool inBox = ReportsInBox(request.kind);
+
+  // Before anything else, and touching no file: the help, and a preview with nothing to
+  // draw into, which ends at once.
+  if (request.kind == WindowsRequest::Kind::Help) {
+    ShowHelp();
+    return 0;
+  }
+  if (request.kind == WindowsRequest::Kind::Preview &&
+      !CanHoldPreview(reinterpret_cast<HWND>(static_cast<UINT_PTR>(request.window)))) {
+    return 1;
+  }
   const std::string executable =
       ExecutablePath(arguments.empty() ? nullptr : arguments.front().c_str());
   const FilePlacement placed = PlaceFiles(executable, UserDataFolder());
   if (placed.basePath.empty()) {
-    Report(placed.error);
+    Report(placed.error, inBox);
     return 1;
   }
 
@@ -45,14 +46,14 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     return RunWin32Saver(SettingsFileName(placed.basePath), request.window);
   }
 
-  Win32LockFile lock;
+  InstanceLock lock;
   switch (lock.Acquire(placed.basePath)) {
-    case Win32LockFile::Result::HeldByOther:
+    case InstanceLock::Result::HeldByOther:
       return 0;
-    case Win32LockFile::Result::Error:
-      Report("cannot create lock file " + placed.basePath + ": " + lock.ErrorText());
+    case InstanceLock::Result::Error:
+      Report("cannot create lock file " + placed.basePath + ": " + lock.ErrorText(), inBox);
       return 1;
-    case Win32LockFile::Result::Acquired:
+    case InstanceLock::Result::Acquired:
       break;
   }
 

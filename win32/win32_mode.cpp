@@ -1,5 +1,7 @@
 #include "win32/win32_mode.h"
 
+#include <optional>
+
 #include "core/mode.h"
 
 WindowsRequest SelectWindowsMode(const std::vector<std::string_view>& arguments) {
@@ -23,10 +25,9 @@ WindowsRequest SelectWindowsMode(const std::vector<std::string_view>& arguments)
       break;
   }
   if (first == "/p" || first == "/P") {
-    // Nothing to draw into without a window.
-    if (arguments.size() < 2) return {};
-    const auto window = ParseWindowId(arguments[1]);
-    return window ? WindowsRequest{Kind::Preview, *window} : WindowsRequest{};
+    // Without a window that can be read, 0: nothing to draw into, which the entry refuses.
+    const auto window = arguments.size() < 2 ? std::nullopt : ParseWindowId(arguments[1]);
+    return {Kind::Preview, window.value_or(0)};
   }
   return {};
 }

@@ -6,7 +6,8 @@
 
 // What Windows asks of a screen saver, from its arguments (without the program name):
 // "/S" runs it, "/c:HWND" (or "/c", "/C", anything after "/C") configures it with the
-// dialog owned by that window, "/p HWND" shows it small inside that window. Windows'
+// dialog owned by that window, "/p HWND" shows it small inside that window (window 0 when
+// none can be read). Windows'
 // own "Configure" menu entry passes nothing at all, and means the dialog.
 struct WindowsRequest {
   enum class Kind { None, Saver, Settings, Preview, Help } kind = Kind::None;

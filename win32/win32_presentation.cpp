@@ -11,6 +11,8 @@ namespace {
 constexpr wchar_t TopClass[] = L"dualclock.Hauptwin";
 constexpr wchar_t ImageClass[] = L"dualclock.bild";
 constexpr UINT_PTR TimerId = 1;
+// Posted to the clock's window when the screens changed.
+constexpr UINT RelayoutMessage = WM_APP + 1;
 // Scaled rows go to the screen this many at a time.
 constexpr int StripRows = 16;
 
@@ -54,6 +56,13 @@ ShiftState HeldKeys() {
 
 }  // namespace
 
+bool CanHoldPreview(HWND window) {
+  if (window == nullptr || !IsWindow(window) || window == GetDesktopWindow()) return false;
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  return process != GetCurrentProcessId();
+}
+
 std::unique_ptr<Win32Presentation> Win32Presentation::Create(HWND preview, std::string* error) {
   std::unique_ptr<Win32Presentation> p(new Win32Presentation(preview));
   if (!p->MakeWindows(error)) return nullptr;
@@ -72,40 +81,19 @@ bool Win32Presentation::MakeWindows(std::string* error) {
     *error = "the saver's window classes cannot be registered";
     return false;
   }
-  // Never shown, there being no title bar; the task list names the window by it.
-  const std::wstring title = L"dualclock";
-  const auto make = [&](DWORD exStyle, const wchar_t* cls, DWORD style, const Rect& r,
-                        HWND parent) {
-    HWND w = CreateWindowExW(exStyle, cls, cls == TopClass ? title.c_str() : L"", style, r.left,
-                             r.top, r.width, r.height, parent, nullptr, instance, nullptr);
-    if (w != nullptr) {
-      SetWindowLongPtrW(w, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-      SetWindowLongPtrW(w, GWLP_WNDPROC,
-                        reinterpret_cast<LONG_PTR>(cls == ImageClass ? &ImageProc : &TopProc));
-    }
-    return w;
-  };
+  const auto make = [this](DWORD exStyle, const wchar_t* cls, DWORD style, const Rect& r,
+                           HWND parent) { return MakeWindow(exStyle, cls, style, r, parent); };
   if (previewParent_ != nullptr) {
     RECT client{};
-    if (!IsWindow(previewParent_) || !GetClientRect(previewParent_, &client)) {
-      *error = "the preview's window does not exist";
+    if (!CanHoldPreview(previewParent_) || !GetClientRect(previewParent_, &client)) {
+      *error = "the preview's window cannot hold it";
       return false;
     }
     clockRect_ = Rect::FromEdges(0, 0, client.right, client.bottom);
     // Input goes to the window it is shown in, never to the saver.
     clock_ = make(0, TopClass, WS_CHILD | WS_DISABLED, clockRect_, previewParent_);
   } else {
-    std::vector<MonitorInfo> monitors;
-    EnumDisplayMonitors(nullptr, nullptr, &AddMonitor, reinterpret_cast<LPARAM>(&monitors));
-    // The primary monitor's size: the screen when no monitor is listed.
-    const MonitorChoice choice =
-        ChooseMonitors(monitors, {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)});
-    clockRect_ = choice.clock;
-    for (const Rect& r : choice.others) {
-      HWND black = make(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, TopClass, WS_POPUP, r, nullptr);
-      if (black != nullptr) others_.push_back(black);
-    }
-    clock_ = make(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, TopClass, WS_POPUP, clockRect_, nullptr);
+    LayOutMonitors();
   }
   if (clock_ == nullptr) {
     *error = "the saver's window cannot be made";
@@ -119,6 +107,48 @@ bool Win32Presentation::MakeWindows(std::string* error) {
     return false;
   }
   return true;
+}
+
+HWND Win32Presentation::MakeWindow(DWORD exStyle, const wchar_t* cls, DWORD style, const Rect& r,
+                                   HWND parent) {
+  // Never shown, there being no title bar; the task list names the window by it.
+  const std::wstring title = L"dualclock";
+  HWND w =
+      CreateWindowExW(exStyle, cls, cls == TopClass ? title.c_str() : L"", style, r.left, r.top,
+                      r.width, r.height, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (w != nullptr) {
+    SetWindowLongPtrW(w, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetWindowLongPtrW(w, GWLP_WNDPROC,
+                      reinterpret_cast<LONG_PTR>(cls == ImageClass ? &ImageProc : &TopProc));
+  }
+  return w;
+}
+
+void Win32Presentation::LayOutMonitors() {
+  const auto make = [this](DWORD exStyle, const wchar_t* cls, DWORD style, const Rect& r,
+                           HWND parent) { return MakeWindow(exStyle, cls, style, r, parent); };
+  for (HWND w : others_) DestroyWindow(w);
+  others_.clear();
+  {
+    std::vector<MonitorInfo> monitors;
+    EnumDisplayMonitors(nullptr, nullptr, &AddMonitor, reinterpret_cast<LPARAM>(&monitors));
+    // The primary monitor's size: the screen when no monitor is listed.
+    const MonitorChoice choice =
+        ChooseMonitors(monitors, {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)});
+    clockRect_ = choice.clock;
+    for (const Rect& r : choice.others) {
+      HWND black = make(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, TopClass, WS_POPUP, r, nullptr);
+      if (black != nullptr) others_.push_back(black);
+    }
+    if (clock_ != nullptr) {
+      SetWindowPos(clock_, HWND_TOPMOST, clockRect_.left, clockRect_.top, clockRect_.width,
+                   clockRect_.height, SWP_NOACTIVATE);
+      return;
+    }
+    // Not a tool window: window managers (and wine's) give the focus to a new window only
+    // when it is an ordinary one, and the clock's takes the keyboard.
+    clock_ = make(WS_EX_TOPMOST, TopClass, WS_POPUP, clockRect_, nullptr);
+  }
 }
 
 Size Win32Presentation::ScreenSize() const {
@@ -195,11 +225,33 @@ void Win32Presentation::Show() {
   if (previewParent_ == nullptr) {
     POINT at{};
     if (GetCursorPos(&at)) lastPointer_ = Point{static_cast<int>(at.x), static_cast<int>(at.y)};
-    SetForegroundWindow(clock_);
-    SetFocus(clock_);
+    TakeKeyboard();
   }
   UpdateWindow(clock_);
   if (events_ != nullptr) events_->FormShow();
+}
+
+void Win32Presentation::TakeKeyboard() {
+  // Windows lets a process take the foreground only on conditions; joined to the input of
+  // the thread that holds it, this one may, as the screen saver the system started.
+  const HWND front = GetForegroundWindow();
+  const DWORD frontThread = front != nullptr ? GetWindowThreadProcessId(front, nullptr) : 0;
+  const DWORD self = GetCurrentThreadId();
+  const bool joined =
+      frontThread != 0 && frontThread != self && AttachThreadInput(self, frontThread, TRUE);
+  BringWindowToTop(clock_);
+  SetForegroundWindow(clock_);
+  SetActiveWindow(clock_);
+  SetFocus(clock_);
+  if (joined) AttachThreadInput(self, frontThread, FALSE);
+}
+
+bool Win32Presentation::KeyDown(UINT message, WPARAM key) {
+  if (message != WM_KEYDOWN && message != WM_SYSKEYDOWN) return false;
+  if (previewParent_ == nullptr && events_ != nullptr && !closed_) {
+    events_->FormKeyDown(static_cast<int>(key), HeldKeys());
+  }
+  return true;
 }
 
 void Win32Presentation::Close() {
@@ -232,6 +284,8 @@ LRESULT CALLBACK Win32Presentation::ImageProc(HWND window, UINT message, WPARAM 
 }
 
 LRESULT Win32Presentation::Top(HWND window, UINT message, WPARAM w, LPARAM l) {
+  // A key ends the saver whichever of its windows has the focus: a black monitor's too.
+  if (KeyDown(message, w)) return 0;
   if (window != clock_) return DefWindowProcW(window, message, w, l);
   switch (message) {
     case WM_TIMER:
@@ -243,6 +297,22 @@ LRESULT Win32Presentation::Top(HWND window, UINT message, WPARAM w, LPARAM l) {
       }
       if (events_ != nullptr && !closed_) events_->TimerUhrTimer();
       if (onSecond_ && timerOn_ && !closed_) AimAtNextSecond();
+      return 0;
+    case WM_DISPLAYCHANGE:
+      // Sent to every top window: laid out once, after the others have had it.
+      if (previewParent_ == nullptr && !closed_) PostMessageW(clock_, RelayoutMessage, 0, 0);
+      break;
+    case RelayoutMessage:
+      if (previewParent_ == nullptr && !closed_) {
+        // A smaller screen takes the pointer along: that is nobody's move.
+        if (POINT at{}; GetCursorPos(&at)) {
+          lastPointer_ = Point{static_cast<int>(at.x), static_cast<int>(at.y)};
+        }
+        LayOutMonitors();
+        for (HWND other : others_) ShowWindow(other, SW_SHOWNOACTIVATE);
+        if (events_ != nullptr) events_->FormResize();
+        InvalidateRect(clock_, nullptr, TRUE);
+      }
       return 0;
     case WM_TIMECHANGE:
       // The clock was set: follow it now rather than after the wait aimed by the old time.
@@ -258,12 +328,6 @@ LRESULT Win32Presentation::Top(HWND window, UINT message, WPARAM w, LPARAM l) {
       if (events_ != nullptr && !closed_) events_->FormPaint();
       return 0;
     }
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-      if (previewParent_ == nullptr && events_ != nullptr && !closed_) {
-        events_->FormKeyDown(static_cast<int>(w), HeldKeys());
-      }
-      return 0;
     case WM_SETCURSOR:
       break;
     case WM_DESTROY:
@@ -281,6 +345,7 @@ LRESULT Win32Presentation::Top(HWND window, UINT message, WPARAM w, LPARAM l) {
 }
 
 LRESULT Win32Presentation::Image(HWND window, UINT message, WPARAM w, LPARAM l) {
+  if (KeyDown(message, w)) return 0;
   switch (message) {
     case WM_PAINT: {
       PAINTSTRUCT paint;

@@ -13,6 +13,10 @@
 #include "core/second_schedule.h"
 #include "win32/win32_canvas.h"
 
+// A window the preview may draw into: one that exists, not the desktop (the picture would
+// cover the screen and take no input, with nothing to end it), and not one of this process.
+bool CanHoldPreview(HWND window);
+
 // The saver on Windows. Full screen: a topmost popup window on every monitor, the clock on
 // the primary one with the image control `bild` as its child (no pointer over it), black
 // on the others. Preview: the picture drawn into a child window covering the given
@@ -46,10 +50,18 @@ class Win32Presentation : public Presentation {
  private:
   explicit Win32Presentation(HWND preview) : previewParent_(preview) {}
   bool MakeWindows(std::string* error);
+  HWND MakeWindow(DWORD exStyle, const wchar_t* cls, DWORD style, const Rect& r, HWND parent);
+  // Full screen: the clock's window on the primary monitor, a black one on each other; made
+  // anew (the clock's moved) when the screens change.
+  void LayOutMonitors();
   static LRESULT CALLBACK TopProc(HWND window, UINT message, WPARAM w, LPARAM l);
   static LRESULT CALLBACK ImageProc(HWND window, UINT message, WPARAM w, LPARAM l);
   LRESULT Top(HWND window, UINT message, WPARAM w, LPARAM l);
   LRESULT Image(HWND window, UINT message, WPARAM w, LPARAM l);
+  // The foreground and the focus for the clock's window, so that keys come to the saver.
+  void TakeKeyboard();
+  // A key press (true) handed to the saver, from whichever of its windows got it.
+  bool KeyDown(UINT message, WPARAM key);
   // Scaled target pixels put on the image control.
   void PutScaled(HDC dc, const Rect& targetRect);
   // Once on the second: the timer set afresh for the next wall-clock second.

@@ -9,28 +9,23 @@
 #include "core/hauptwin.h"
 #include "core/opdate.h"
 #include "core/settings_file.h"
+#include "win32/win32_clock.h"
 #include "win32/win32_presentation.h"
+#include "win32/win32_report.h"
 
 namespace {
-
-void Report(const std::string& what) {
-  const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
-  if (err == nullptr || err == INVALID_HANDLE_VALUE) return;
-  const std::string line = "dualclock: " + what + "\n";
-  DWORD written = 0;
-  WriteFile(err, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
-}
 
 // For the end-to-end tests only: wine's clock cannot be frozen from outside, so they name
 // the moment (seconds since 1970) the saver's clock stands at.
 std::optional<long long> g_testEpoch;
 ClockReading TestClock() {
-  return ReadingAt(*g_testEpoch, 0);
+  return WindowsReadingAt(*g_testEpoch, 0);
 }
 
 }  // namespace
 
 int RunWin32Saver(const std::string& settingsFile, unsigned long long preview) {
+  SetClockSource(&WindowsClockReading);
   if (const char* epoch = std::getenv("DUALCLOCK_TEST_EPOCH"); epoch != nullptr && *epoch) {
     char* end = nullptr;
     const long long value = std::strtoll(epoch, &end, 10);
@@ -43,7 +38,7 @@ int RunWin32Saver(const std::string& settingsFile, unsigned long long preview) {
   std::string error;
   std::unique_ptr<Win32Presentation> screen = Win32Presentation::Create(host, &error);
   if (!screen) {
-    Report(error);
+    Report(error, false);  // the saver and the preview raise no box
     return 1;
   }
   THauptwin window(*screen, ReadSettingsFile(settingsFile));

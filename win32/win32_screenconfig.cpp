@@ -113,6 +113,9 @@ void FormCreate(HWND dialog, DialogState& state) {
   const SettingsRecord record = ReadSettingsFile(state.settingsFile);
   state.loadedCaption = record.caption.value_or(std::string(DefaultCaption));
   state.shown = FieldsFromRecord(record);
+  // An edit control ends its text at a NUL: the field shows what comes before one, and a
+  // caption left so is saved as loaded.
+  state.shown.caption = HeldByEditControl(state.shown.caption);
   ::SendDlgItemMessageW(dialog, IDC_ENAME, EM_LIMITTEXT, CaptionFieldLength, 0);
   ::SetDlgItemTextW(dialog, IDC_ENAME, ToWide(state.shown.caption).c_str());
   ::SetDlgItemTextW(dialog, IDC_ELOCAL, ToWide(state.shown.local).c_str());

@@ -1,4 +1,4 @@
-#include "posix/lock_file.h"
+#include "core/lock_file.h"
 
 #include <gtest/gtest.h>
 
@@ -17,16 +17,16 @@ namespace fs = std::filesystem;
 TEST(LockFile, OneHolderAtATimeAndTheFileGoesWithIt) {
   QTemporaryDir dir;
   const std::string path = dir.filePath("clock.in1").toStdString();
-  LockFile first, second;
-  ASSERT_EQ(first.Acquire(path), LockFile::Result::Acquired);
+  InstanceLock first, second;
+  ASSERT_EQ(first.Acquire(path), InstanceLock::Result::Acquired);
   EXPECT_TRUE(fs::exists(path));
   EXPECT_EQ(fs::file_size(path), 0u);
-  EXPECT_EQ(second.Acquire(path), LockFile::Result::HeldByOther);
+  EXPECT_EQ(second.Acquire(path), InstanceLock::Result::HeldByOther);
   EXPECT_TRUE(fs::exists(path));
 
   EXPECT_TRUE(first.Release());
   EXPECT_FALSE(fs::exists(path));
-  EXPECT_EQ(second.Acquire(path), LockFile::Result::Acquired);
+  EXPECT_EQ(second.Acquire(path), InstanceLock::Result::Acquired);
   EXPECT_TRUE(second.Release());
 }
 
@@ -34,8 +34,8 @@ TEST(LockFile, TakesOverAFileNobodyHolds) {
   QTemporaryDir dir;
   const std::string path = dir.filePath("clock.in1").toStdString();
   std::ofstream(path) << "left behind";
-  LockFile lock;
-  ASSERT_EQ(lock.Acquire(path), LockFile::Result::Acquired);
+  InstanceLock lock;
+  ASSERT_EQ(lock.Acquire(path), InstanceLock::Result::Acquired);
   EXPECT_EQ(fs::file_size(path), 0u);
   EXPECT_TRUE(lock.Release());
   EXPECT_FALSE(fs::exists(path));
@@ -45,13 +45,14 @@ TEST(LockFile, ReportsWhyItCannotCreateTheFile) {
   QTemporaryDir dir;
   const std::string folder = dir.filePath("clock.in1").toStdString();
   fs::create_directory(folder);
-  LockFile lock;
-  EXPECT_EQ(lock.Acquire(folder), LockFile::Result::Error);
+  InstanceLock lock;
+  EXPECT_EQ(lock.Acquire(folder), InstanceLock::Result::Error);
   EXPECT_FALSE(lock.ErrorText().empty());
 
   std::ofstream(dir.filePath("file").toStdString()) << "x";
-  LockFile under;
-  EXPECT_EQ(under.Acquire(dir.filePath("file/clock.in1").toStdString()), LockFile::Result::Error);
+  InstanceLock under;
+  EXPECT_EQ(under.Acquire(dir.filePath("file/clock.in1").toStdString()),
+            InstanceLock::Result::Error);
   EXPECT_NE(under.ErrorText().find("ot a directory"), std::string::npos) << under.ErrorText();
 }
 
@@ -85,8 +86,8 @@ TEST(LockFile, RefusesAnythingButAPlainFileOfItsOwn) {
     const std::string victim = dir.filePath("victim").toStdString();
     std::ofstream(victim) << victimContent;
     c.plant(lock, victim);
-    LockFile file;
-    EXPECT_EQ(file.Acquire(lock), LockFile::Result::Error);
+    InstanceLock file;
+    EXPECT_EQ(file.Acquire(lock), InstanceLock::Result::Error);
     EXPECT_NE(file.ErrorText().find(c.reason), std::string::npos) << file.ErrorText();
     if (std::string(c.what) == "link to a missing file") {
       EXPECT_FALSE(fs::exists(victim)) << "created through the link";
@@ -105,8 +106,8 @@ TEST(LockFile, RefusesAFileOfAnotherUser) {
   const std::string lock = dir.filePath("clock.in1").toStdString();
   std::ofstream(lock) << "theirs";
   ASSERT_EQ(::chown(lock.c_str(), 65534, 65534), 0);
-  LockFile file;
-  EXPECT_EQ(file.Acquire(lock), LockFile::Result::Error);
+  InstanceLock file;
+  EXPECT_EQ(file.Acquire(lock), InstanceLock::Result::Error);
   EXPECT_NE(file.ErrorText().find("another user"), std::string::npos) << file.ErrorText();
   EXPECT_EQ(fs::file_size(lock), 6u);
 }

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <thread>
 
-#include "posix/lock_file.h"
+#include "core/lock_file.h"
 
 namespace {
 
@@ -39,9 +39,9 @@ TEST(LockGuardian, RemovesTheLockFileOfAProcessThatEndedWithoutReleasingIt) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      LockFile lock;
+      InstanceLock lock;
       LockGuardian guardian;
-      if (lock.Acquire(path) != LockFile::Result::Acquired || !guardian.Start(path)) _exit(3);
+      if (lock.Acquire(path) != InstanceLock::Result::Acquired || !guardian.Start(path)) _exit(3);
       if (c.end == End::Dismissed) guardian.Dismiss();
       if (c.end == End::FileReplaced) {
         ::unlink(path.c_str());

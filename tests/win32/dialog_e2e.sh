@@ -2,9 +2,11 @@
 # The Windows program's settings dialog under wine on a virtual X server with a window
 # manager, driven by xdotool as a person would: without a file the defaults show and save;
 # typing and Enter save the Windows-1252 bytes with CR LF in a folder named with an umlaut;
-# Escape and the close box save nothing; a second start while one is open ends at once; a
-# failed save shows a message and the dialog stays open; the dialog speaks German to a
-# German-speaking user and English to others, with the program's icon in its title bar.
+# a caption with a NUL is kept byte for byte; Escape and the close box save nothing; a
+# second start while one is open ends at once; a failed save shows a message and the dialog
+# stays open; without a lock, --help and /c say so in a box, /s in its status alone; the
+# dialog speaks German to a German-speaking user and English to others, with the program's
+# icon in its title bar.
 # dialog_e2e.sh WINE_RUN PREFIX SCR SHOTS PROBE
 set -euo pipefail
 wine_run=$1 prefix=$2 scr=$3 shots=$4 probe=$5
@@ -64,6 +66,17 @@ xdotool key Return
 wait_exit "Enter on the defaults"
 ((status == 0)) || fail "status $status after Enter"
 printf 'QX0RZV\r\n0\r\n\r\n' >"$work/expected"
+cmp -s "$settings" "$work/expected" ||
+  fail "saved $(bytes "$settings"), expected $(bytes "$work/expected")"
+
+# A NUL in the caption: the field shows what comes before it, and Enter without edits keeps
+# the file's bytes.
+printf 'AB\0CD\r\n1\r\n2\r\n' >"$settings"
+cp "$settings" "$work/expected"
+start_dialog
+xdotool key Return
+wait_exit "Enter on a caption with a NUL"
+((status == 0)) || fail "status $status after Enter"
 cmp -s "$settings" "$work/expected" ||
   fail "saved $(bytes "$settings"), expected $(bytes "$work/expected")"
 
@@ -128,10 +141,47 @@ xdotool key Escape
 wait_exit "Escape after the message"
 [[ -d "$settings" ]] || fail "the folder in the file's place was replaced"
 
+# A .scr has no console. With a folder at the lock file's name: --help still shows its box
+# (it touches no file), /c says the failure in a box, /s says nothing, each with its status.
+rmdir "$settings"
+mkdir "$folder/dualclock.in1"
+# Starts the program with one argument; sets dialog_pid, and box to the message box's window.
+start_box() {
+  WINE_RUN_DISPLAY=$display "$wine_run" "$prefix" "$folder/dualclock.scr" "$1" \
+    >"$work/stderr" 2>&1 &
+  dialog_pid=$!
+  pids+=("$dialog_pid")
+  box=
+  for _ in $(seq 300); do
+    box=$(xdotool search --onlyvisible --name '^dualclock$' 2>/dev/null | head -n1) || true
+    [[ -n $box ]] && break
+    kill -0 "$dialog_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+}
+start_box --help
+[[ -n $box ]] || fail "--help showed no box"
+import -window root "$shots/help.png"
+xdotool windowactivate --sync "$box" key Return
+wait_exit "Enter on the help"
+((status == 0)) || fail "status $status after the help"
+start_box /c
+[[ -n $box ]] || fail "/c said no failure in a box"
+xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1 && fail "a dialog without a lock"
+grep -q "^dualclock: cannot create lock file .*dualclock.in1: " "$work/stderr" ||
+  fail "no line on standard error: $(cat "$work/stderr")"
+xdotool windowactivate --sync "$box" key Return
+wait_exit "Enter on the failure"
+((status == 1)) || fail "status $status after a failure in /c"
+start_box /s
+wait_exit "/s without a lock"
+((status == 1)) || fail "status $status after a failure in /s"
+[[ -z $box ]] || fail "/s raised a box"
+rmdir "$folder/dualclock.in1"
+
 # The language: the title as the window manager shows it, the labels as the probe reads
 # them; the icon wine hands to the window manager is the program's 32 x 32 one, not wine's
 # generic one.
-rmdir "$settings"
 {
   echo 32
   echo 32
@@ -163,4 +213,4 @@ for LANG in de_DE.UTF-8 de_AT.UTF-8 en_US.UTF-8 fr_FR.UTF-8; do
 done
 echo "language and icon: ok"
 
-echo "dialog end-to-end: 7 passed, 0 failed"
+echo "dialog end-to-end: 9 passed, 0 failed"

@@ -2,7 +2,8 @@
 # The Windows saver under wine on a virtual X server of 1280 x 720: /s shows the picture full
 # screen between black bands with the caption and holds the lock; a second /s ends at once;
 # a key ends it with status 0 and no lock left, and so does a pointer move over the armed
-# picture, but not one in a band; the hands stand where a frozen clock says;
+# picture, but not one in a band; the hands stand where a frozen clock says; a link at the
+# lock's name is refused; /p with the desktop window or none ends at once with status 1;
 # /p puts its window into one the test's helper makes and ends when that window goes.
 # saver_e2e.sh WINE_RUN PREFIX SCR PREVIEW_HOST SHOTS
 set -euo pipefail
@@ -80,13 +81,11 @@ WINE_RUN_DISPLAY=$display timeout 60 "$wine_run" "$prefix" "$folder/dualclock.sc
 ((second == 0)) || fail "a second start ended with status $second"
 kill -0 "$saver_pid" 2>/dev/null || fail "the second start ended the first"
 
-# A key ends it, with status 0 and the lock gone. The window is given the X focus as a
-# window manager would give it to the window Windows brings to the front.
-# Found by the name the task list shows.
+# A key ends it, with status 0 and the lock gone: the saver took the keyboard itself, nobody
+# focused it from outside. Found by the name the task list shows.
 window=$(xdotool search --onlyvisible --name '^dualclock$' | head -n1) || true
-[[ -n $window ]] || fail "no saver window named dualclock: $(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | tr '\n' ',')"
-xdotool windowfocus --sync "$window" 2>/dev/null || true
-sleep 0.3
+[[ -n $window ]] || fail "no saver window named dualclock: $(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | tr '
+' ',')"
 xdotool key space
 for _ in $(seq 100); do
   kill -0 "$saver_pid" 2>/dev/null || break
@@ -127,6 +126,38 @@ wait "$saver_pid" || status=$?
 ((status == 0)) || fail "status $status after a pointer move"
 [[ ! -e $lock ]] || fail "the lock file is left after a pointer move"
 echo "pointer: ok"
+
+# A link at the lock file's name, as someone who can write the folder could put there (one
+# of the file system underneath: wine 8 makes no Windows link): refused, one line, status 1,
+# the link and its target kept.
+printf 'private\n' >"$work/private.txt"
+ln -s "$work/private.txt" "$lock"
+link_status=0
+WINE_RUN_DISPLAY=$display timeout 20 "$wine_run" "$prefix" "$folder/dualclock.scr" /s \
+  >"$work/link.err" 2>&1 || link_status=$?
+((link_status == 1)) || fail "a link at the lock's name: status $link_status"
+grep -q "^dualclock: cannot create lock file .*dualclock.in1: it is a link" "$work/link.err" ||
+  fail "no line for the link: $(cat "$work/link.err")"
+[[ -L $lock ]] || fail "the link was removed"
+[[ $(cat "$work/private.txt" 2>/dev/null) == private ]] || fail "the link's target was changed"
+rm "$lock"
+echo "link: ok"
+
+# /p with the desktop window or with none: nothing it may draw into, status 1 at once.
+desktop=$(WINE_RUN_DISPLAY=$display timeout 60 "$wine_run" "$prefix" "$preview_host" \
+  --print-desktop | tr -d '\r')
+[[ $desktop =~ ^[0-9]+$ ]] || fail "no desktop window handle: $desktop"
+for window in "$desktop" ""; do
+  started=$SECONDS
+  p_status=0
+  # shellcheck disable=SC2086 # no window: no argument at all
+  WINE_RUN_DISPLAY=$display timeout 30 "$wine_run" "$prefix" "$folder/dualclock.scr" /p $window \
+    >>"$work/wine.log" 2>&1 || p_status=$?
+  ((p_status == 1)) || fail "/p ${window:-alone}: status $p_status, expected 1"
+  ((SECONDS - started <= 10)) || fail "/p ${window:-alone} took $((SECONDS - started)) s"
+done
+[[ ! -e $lock ]] || fail "/p left a lock file"
+echo "preview refused: ok"
 
 # The preview in a window the helper makes: a child over its whole client area, no lock, no
 # input, gone with the window. Wine shows no child window of another process, so its

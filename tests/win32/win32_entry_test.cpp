@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "win32/win32_mode.h"
+#include "win32/win32_report.h"
 
 namespace {
 
@@ -27,10 +28,10 @@ TEST(SelectWindowsMode, FollowsTheHostsSwitches) {
       {{"/c:0"}, {Kind::Settings, 0}},
       {{"/p", "1234"}, {Kind::Preview, 1234}},
       {{"/P", "4660"}, {Kind::Preview, 4660}},
-      {{"/p"}, {Kind::None, 0}},
-      {{"/p", "0"}, {Kind::None, 0}},
-      {{"/p", "x"}, {Kind::None, 0}},
-      {{"/p", "99999999999"}, {Kind::None, 0}},
+      {{"/p"}, {Kind::Preview, 0}},  // no window: refused by the entry
+      {{"/p", "0"}, {Kind::Preview, 0}},
+      {{"/p", "x"}, {Kind::Preview, 0}},
+      {{"/p", "99999999999"}, {Kind::Preview, 0}},
       {{"/p:1234"}, {Kind::None, 0}},
       {{""}, {Kind::None, 0}},
       {{"/S:1"}, {Kind::None, 0}},
@@ -44,6 +45,30 @@ TEST(SelectWindowsMode, FollowsTheHostsSwitches) {
     for (const auto a : c.arguments) shown.append(" ").append(a);
     EXPECT_EQ(static_cast<int>(got.kind), static_cast<int>(c.request.kind)) << shown;
     EXPECT_EQ(got.window, c.request.window) << shown;
+  }
+}
+
+// What the user started says a failure in a box; what the system starts (the saver, the
+// preview) raises none.
+TEST(ReportsInBox, OnlyForWhatTheUserStarted) {
+  const struct {
+    std::vector<std::string_view> arguments;
+    bool inBox;
+  } cases[] = {
+      {{}, true},      {{"/c"}, true},          {{"/C:1234"}, true}, {{"--help"}, true},
+      {{"/s"}, false}, {{"/p", "1234"}, false}, {{"/p"}, false},     {{"/a"}, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ReportsInBox(SelectWindowsMode(c.arguments).kind), c.inBox)
+        << (c.arguments.empty() ? "(none)" : c.arguments[0]);
+  }
+}
+
+TEST(WindowsHelp, NamesEverySwitchAndTheFiles) {
+  const std::string help = WindowsHelpText();
+  for (const char* part :
+       {"/S", "/C", "/P HWND", "--help", "NAME.in1.ini", "%APPDATA%\\dualclock", "Exit status"}) {
+    EXPECT_NE(help.find(part), std::string::npos) << part;
   }
 }
 

@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "core/dialog_rules.h"
+
 #include <string>
 
 namespace {
+
+using namespace std::string_literals;
 
 TEST(WindowsOffsetField, TakesASignAndDigitsTypedOrPasted) {
   const struct {
@@ -33,4 +37,23 @@ TEST(WindowsOffsetField, TakesASignAndDigitsTypedOrPasted) {
   }
 }
 
+// An edit control ends its text at a NUL: a caption holding one shows what comes before it,
+// and left so is saved byte for byte; edited, what the field holds.
+TEST(WindowsCaptionField, ACaptionWithANulIsShownToItAndKeptWhole) {
+  const struct {
+    std::string caption;
+    std::u16string field;
+  } cases[] = {{"AB\0CD"s, u"AB"}, {"\0AB"s, u""}, {"ABCD", u"ABCD"}};
+  for (const auto& c : cases) {
+    const SettingsRecord loaded{c.caption, "1", "2"};
+    DialogFields shown = FieldsFromRecord(loaded);
+    shown.caption = HeldByEditControl(shown.caption);
+    ASSERT_EQ(shown.caption, c.field);
+    EXPECT_EQ(RecordFromFields(shown, shown, c.caption).caption, c.caption);
+    DialogFields edited = shown;
+    edited.caption += u'y';
+    EXPECT_EQ(RecordFromFields(edited, shown, c.caption).caption,
+              c.caption.substr(0, c.field.size()) + "y");
+  }
+}
 }  // namespace

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "core/executable_path.h"
-#include "win32/win32_lock_file.h"
+#include "core/lock_file.h"
 
 namespace fs = std::filesystem;
 
@@ -181,8 +181,8 @@ int RunChildRole(const std::vector<std::string>& arguments) {
     return 0;
   }
   if (role == "--hold-lock" && arguments.size() == 3) {
-    Win32LockFile lock;
-    if (lock.Acquire(arguments[2]) != Win32LockFile::Result::Acquired) {
+    InstanceLock lock;
+    if (lock.Acquire(arguments[2]) != InstanceLock::Result::Acquired) {
       WriteOut("not held: " + lock.ErrorText() + "\n");
       return 1;
     }

@@ -5,6 +5,8 @@
 // lands nowhere), so what the child draws is checked by the render tests, not here.
 //   win32_preview_host SCR LOCK SECONDS
 // Prints "host WINDOW" once the preview runs; status 0 when all went as it should.
+//   win32_preview_host --print-desktop
+// Prints the desktop window's handle, which the test hands to /p.
 #include <windows.h>
 
 #include <cstdio>
@@ -40,6 +42,11 @@ void Pump(DWORD milliseconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--print-desktop") {
+    std::printf("%llu\n",
+                static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(GetDesktopWindow())));
+    return 0;
+  }
   if (argc != 4) {
     std::fprintf(stderr, "usage: win32_preview_host SCR LOCK SECONDS\n");
     return 2;

@@ -186,6 +186,9 @@ TEST(WindowsResources, ExactlyOneManifestAsTheLoaderWantsIt) {
            std::string("<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>"),
            std::string(">PerMonitorV2, PerMonitor</dpiAwareness>"),
            std::string(">true/pm</dpiAware>"),
+           // Paths over 260 characters, for a program kept deep in folders.
+           std::string("<longPathAware xmlns=\"http://schemas.microsoft.com/SMI/2016/"
+                       "WindowsSettings\">true</longPathAware>"),
            std::string("name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\""),
        }) {
     EXPECT_NE(manifest.find(wanted), std::string::npos) << wanted;
