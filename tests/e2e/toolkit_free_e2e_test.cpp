@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <string>
 
 #include <QFile>
 #include <QImage>
@@ -43,6 +44,10 @@ TEST_P(ToolkitFree, NoQtOrIcuIsMapped) {
 }
 
 INSTANTIATE_TEST_SUITE_P(X11, ToolkitFree,
-                         ::testing::Values(QStringList{"/S"}, QStringList{"--root"}));
+                         ::testing::Values(QStringList{"/S"}, QStringList{"--root"}),
+                         [](const ::testing::TestParamInfo<QStringList>& info) {
+                           return info.param.first() == "/S" ? std::string("FullScreen")
+                                                             : std::string("Root");
+                         });
 
 }  // namespace
