@@ -16,6 +16,7 @@
 #include "posix/termination.h"
 #include "qt/qt_presentation.h"
 #include "qt/termination_notifier.h"
+#include "wayland/wayland_presentation.h"
 #include "x11/x11_presentation.h"
 
 namespace {
@@ -33,9 +34,30 @@ int RunOnX11(X11Presentation& screen, SettingsRecord settings, int& argc, char**
   return status;
 }
 
+// As on X11: Qt draws offscreen, the compositor gets the pixels from the saver's own loop.
+int RunOnWayland(WaylandPresentation& screen, SettingsRecord settings, int& argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  THauptwin window(screen, std::move(settings));
+  screen.Show();
+  if (TerminationRequested()) return 0;
+  const int status = screen.Run(TerminationFd());
+  if (status != 0)
+    std::fprintf(stderr, "dualclock: the connection to the Wayland compositor was lost\n");
+  return status;
+}
+
 }  // namespace
 
 int RunSaver(const std::string& settingsFile, int& argc, char** argv) {
+  if (WaylandPresentation::Wanted(std::getenv("WAYLAND_DISPLAY"), std::getenv("QT_QPA_PLATFORM"))) {
+    std::string error;
+    if (std::unique_ptr<WaylandPresentation> screen = WaylandPresentation::Connect(&error)) {
+      DisarmStartDeadline();
+      return RunOnWayland(*screen, ReadSettingsFile(settingsFile), argc, argv);
+    }
+    // Qt tries on its own, and says why when it cannot either.
+  }
   if (SelectDisplay(std::getenv("WAYLAND_DISPLAY"), std::getenv("QT_QPA_PLATFORM")) ==
       DisplayKind::X11) {
     std::string error;
