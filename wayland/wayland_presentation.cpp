@@ -14,6 +14,7 @@
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "core/hauptwin_form.h"
 #include "core/memory.h"
@@ -21,15 +22,27 @@
 #include "core/second_schedule.h"
 #include "posix/termination.h"
 #include "qt/qt_canvas.h"
+#include "qt/qt_convert.h"
 #include "wayland/wayland_damage.h"
 #include "wayland/wayland_shm.h"
 #include "wayland/wayland_timer.h"
 #include "x11/x11_choices.h"
 #include "x11/x11_loop.h"
+#include "x11/x11_requests.h"
 
 namespace {
 
 constexpr char kName[] = "dualclock";
+
+// Fewer, larger rectangles where the pixels that adds cost less than the requests saved, as
+// the X11 saver sends them.
+std::vector<Rect> Coalesced(const Region& region) {
+  std::vector<QRect> rects;
+  for (const Rect& r : region) rects.push_back(ToQRect(r));
+  std::vector<Rect> coalesced;
+  for (const QRect& r : CoalesceRects(rects)) coalesced.push_back(FromQRect(r));
+  return coalesced;
+}
 
 class WaylandWindow final : public WaylandPresentation, private LoopSteps {
  public:
@@ -406,8 +419,8 @@ bool WaylandWindow::Present() {
     buffer.onRelease = [this] { Present(); };
   }
   Region damage;
-  for (const Rect& r : damage_.Take(*index, &damage)) Draw(buffer, r);
-  for (const Rect& r : damage) {
+  for (const Rect& r : Coalesced(damage_.Take(*index, &damage))) Draw(buffer, r);
+  for (const Rect& r : Coalesced(damage)) {
     if (compositorVersion_ >= 4) {
       wl_surface_damage_buffer(surface_, r.left, r.top, r.width, r.height);
     } else {
