@@ -22,29 +22,23 @@
 namespace {
 
 // Qt only draws the picture and its text here: its offscreen platform opens no display
-// connection and starts no thread of its own.
-int RunOnX11(X11Presentation& screen, SettingsRecord settings, int& argc, char** argv) {
+// connection and starts no thread of its own. The presentation's own loop runs the saver;
+// `server` names what it talks to when that goes away.
+template <typename Screen>
+int RunOwnLoop(Screen& screen, SettingsRecord settings, int& argc, char** argv,
+               const char* server) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   THauptwin window(screen, std::move(settings));
   screen.Show();
   if (TerminationRequested()) return 0;
   const int status = screen.Run(TerminationFd());
-  if (status != 0) std::fprintf(stderr, "dualclock: the connection to the X server was lost\n");
+  if (status != 0) std::fprintf(stderr, "dualclock: the connection to %s was lost\n", server);
   return status;
 }
 
-// As on X11: Qt draws offscreen, the compositor gets the pixels from the saver's own loop.
-int RunOnWayland(WaylandPresentation& screen, SettingsRecord settings, int& argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  THauptwin window(screen, std::move(settings));
-  screen.Show();
-  if (TerminationRequested()) return 0;
-  const int status = screen.Run(TerminationFd());
-  if (status != 0)
-    std::fprintf(stderr, "dualclock: the connection to the Wayland compositor was lost\n");
-  return status;
+int RunOnX11(X11Presentation& screen, SettingsRecord settings, int& argc, char** argv) {
+  return RunOwnLoop(screen, std::move(settings), argc, argv, "the X server");
 }
 
 }  // namespace
@@ -54,7 +48,8 @@ int RunSaver(const std::string& settingsFile, int& argc, char** argv) {
     std::string error;
     if (std::unique_ptr<WaylandPresentation> screen = WaylandPresentation::Connect(&error)) {
       DisarmStartDeadline();
-      return RunOnWayland(*screen, ReadSettingsFile(settingsFile), argc, argv);
+      return RunOwnLoop(*screen, ReadSettingsFile(settingsFile), argc, argv,
+                        "the Wayland compositor");
     }
     // Qt tries on its own, and says why when it cannot either.
   }

@@ -5,8 +5,8 @@
 
 #include "core/mode.h"
 
-// The saver full screen until it closes; on X11 straight on the server with a loop of its
-// own, elsewhere in a Qt window. The exit code.
+// The saver full screen until it closes; on X11 and on Wayland straight on the server or
+// compositor with a loop of its own, elsewhere in a Qt window. The exit code.
 int RunSaver(const std::string& settingsFile, int& argc, char** argv);
 
 // The saver drawn into a host's window (0: the root window) until a termination signal,

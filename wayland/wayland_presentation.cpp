@@ -112,6 +112,7 @@ class WaylandWindow final : public WaylandPresentation, private LoopSteps {
   wl_pointer* pointer_ = nullptr;
   wl_output* output_ = nullptr;
   Size outputSize_;  // the output's mode, for a compositor that leaves the size to us
+  int outputScale_ = 1;
 
   wl_surface* surface_ = nullptr;
   xdg_surface* xdgSurface_ = nullptr;
@@ -130,7 +131,8 @@ class WaylandWindow final : public WaylandPresentation, private LoopSteps {
 
   Size configuredSize_;  // as the last toplevel configure said; 0: ours to choose
   bool configured_ = false;
-  Size size_;
+  Size size_;      // in device pixels, the buffers' size
+  int scale_ = 1;  // device pixels per surface pixel
   Rect image_;
   PictureScaler scaler_;
   std::array<ShmBuffer, BufferDamage::kBuffers> buffers_;
@@ -211,7 +213,9 @@ const wl_output_listener WaylandWindow::kOutput = [] {
       static_cast<WaylandWindow*>(data)->outputSize_ = {width, height};
   };
   l.done = [](void*, wl_output*) {};
-  l.scale = [](void*, wl_output*, std::int32_t) {};
+  l.scale = [](void* data, wl_output*, std::int32_t factor) {
+    static_cast<WaylandWindow*>(data)->outputScale_ = std::max(factor, 1);
+  };
   return l;
 }();
 
@@ -289,23 +293,27 @@ void WaylandWindow::Global(wl_registry* registry, std::uint32_t name, std::strin
   }
 }
 
+// A device of the seat taken when the seat gains it, dropped when it loses it.
+template <typename Device, typename Listener>
+void FollowDevice(bool present, Device** device, wl_seat* seat, Device* (*get)(wl_seat*),
+                  int (*listen)(Device*, const Listener*, void*), const Listener* listener,
+                  void* data, void (*destroy)(Device*)) {
+  if (present && *device == nullptr) {
+    *device = get(seat);
+    listen(*device, listener, data);
+  } else if (!present && *device != nullptr) {
+    destroy(*device);
+    *device = nullptr;
+  }
+}
+
 void WaylandWindow::SeatCapabilities(std::uint32_t capabilities) {
-  const bool keys = (capabilities & WL_SEAT_CAPABILITY_KEYBOARD) != 0;
-  if (keys && keyboard_ == nullptr) {
-    keyboard_ = wl_seat_get_keyboard(seat_);
-    wl_keyboard_add_listener(keyboard_, &kKeyboard, this);
-  } else if (!keys && keyboard_ != nullptr) {
-    wl_keyboard_destroy(keyboard_);
-    keyboard_ = nullptr;
-  }
-  const bool pointer = (capabilities & WL_SEAT_CAPABILITY_POINTER) != 0;
-  if (pointer && pointer_ == nullptr) {
-    pointer_ = wl_seat_get_pointer(seat_);
-    wl_pointer_add_listener(pointer_, &kPointer, this);
-  } else if (!pointer && pointer_ != nullptr) {
-    wl_pointer_destroy(pointer_);
-    pointer_ = nullptr;
-  }
+  FollowDevice((capabilities & WL_SEAT_CAPABILITY_KEYBOARD) != 0, &keyboard_, seat_,
+               &wl_seat_get_keyboard, &wl_keyboard_add_listener, &kKeyboard, this,
+               &wl_keyboard_destroy);
+  FollowDevice((capabilities & WL_SEAT_CAPABILITY_POINTER) != 0, &pointer_, seat_,
+               &wl_seat_get_pointer, &wl_pointer_add_listener, &kPointer, this,
+               &wl_pointer_destroy);
 }
 
 // The keymap only tells which modifiers are held; any key ends the saver all the same.
@@ -345,7 +353,7 @@ void WaylandWindow::Key(std::uint32_t key, std::uint32_t state) {
 }
 
 void WaylandWindow::PointerAt(wl_fixed_t x, wl_fixed_t y, bool motion) {
-  const QPoint at(wl_fixed_to_int(x), wl_fixed_to_int(y));
+  const QPoint at(wl_fixed_to_int(x * scale_), wl_fixed_to_int(y * scale_));
   // Entering tells where the pointer is, not that it moved.
   if (!motion) {
     pointerAt_ = at;
@@ -373,11 +381,22 @@ void WaylandWindow::Show() {
 void WaylandWindow::Configured(std::uint32_t serial) {
   if (closed_) return;
   xdg_surface_ack_configure(xdgSurface_, serial);
-  const Size size = configuredSize_.IsEmpty() ? outputSize_ : configuredSize_;
+  // The picture in the output's own pixels on a dense screen; damage in buffer pixels
+  // (version 4) keeps that simple.
+  int scale = compositorVersion_ >= 4 ? outputScale_ : 1;
+  // A buffer is a whole number of surface pixels.
+  if (configuredSize_.IsEmpty() &&
+      (outputSize_.width % scale != 0 || outputSize_.height % scale != 0))
+    scale = 1;
+  const Size size = configuredSize_.IsEmpty()
+                        ? outputSize_
+                        : Size{configuredSize_.width * scale, configuredSize_.height * scale};
   const bool first = !configured_;
   configured_ = true;
-  if (first || size != size_) {
+  if (first || size != size_ || scale != scale_) {
     size_ = size;
+    scale_ = scale;
+    if (compositorVersion_ >= 3) wl_surface_set_buffer_scale(surface_, scale_);
     for (ShmBuffer& buffer : buffers_) buffer.Destroy();
     damage_.Reset(size_);
     if (events_ != nullptr) events_->FormResize();

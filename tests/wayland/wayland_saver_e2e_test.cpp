@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
@@ -23,20 +22,6 @@ using xharness::XServer;
 
 // Five ticks of 300 ms arm the saver; a second more for the first wait on the clock.
 constexpr int kArmedAfterMs = 3000;
-
-// Times any thread of the process went to sleep of its own accord: its wake-ups.
-long long WakeUps(qint64 pid) {
-  long long total = 0;
-  const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
-  for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-    QFile status(tasks.filePath(task + "/status"));
-    if (!status.open(QIODevice::ReadOnly)) continue;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-      if (line.startsWith("voluntary_ctxt_switches:")) total += line.mid(24).trimmed().toLongLong();
-    }
-  }
-  return total;
-}
 
 // One wl_surface.commit that attached a buffer, as WAYLAND_DEBUG=client logs the requests.
 struct Commit {
@@ -152,11 +137,11 @@ TEST_F(WaylandSaverE2E, ATickDamagesOnlyTheChangedRectangles) {
 TEST_F(WaylandSaverE2E, TheArmedSaverWakesAtMostTwiceASecond) {
   ASSERT_NO_FATAL_FAILURE(StartSaver({1920, 1080}));
   QThread::msleep(kArmedAfterMs);
-  const long long before = WakeUps(saver_.Pid());
+  const long long before = xharness::WakeUps(saver_.Pid());
   ASSERT_GT(before, 0) << "no such process";
   constexpr int kSeconds = 5;
   QThread::msleep(kSeconds * 1000);
-  const long long woken = WakeUps(saver_.Pid()) - before;
+  const long long woken = xharness::WakeUps(saver_.Pid()) - before;
   EXPECT_LE(woken, 2 * kSeconds + 3);
   EXPECT_GE(woken, kSeconds - 2);
   ASSERT_TRUE(xharness::Key(x_, "a"));
