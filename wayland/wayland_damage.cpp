@@ -28,3 +28,9 @@ Region BufferDamage::Take(std::size_t index, Region* damage) {
   *damage = std::exchange(uncommitted_, Region());
   return std::exchange(lacking_[index], Region());
 }
+
+Region BufferDamage::HeldBy(std::size_t index, const Region& wanted) const {
+  Region held = wanted;
+  for (const Rect& r : lacking_[index]) held -= r;
+  return held;
+}

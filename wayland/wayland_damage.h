@@ -31,6 +31,10 @@ class BufferDamage {
   // `damage`, those to tell the compositor about (what changed since the last commit).
   Region Take(std::size_t index, Region* damage);
 
+  // The part of `wanted` that buffer `index` holds as the picture is now: copied from there,
+  // it need not be scaled again.
+  Region HeldBy(std::size_t index, const Region& wanted) const;
+
  private:
   Rect surface_;
   std::array<Region, kBuffers> lacking_;

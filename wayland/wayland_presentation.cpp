@@ -438,7 +438,20 @@ bool WaylandWindow::Present() {
     buffer.onRelease = [this] { Present(); };
   }
   Region damage;
-  for (const Rect& r : Coalesced(damage_.Take(*index, &damage))) Draw(buffer, r);
+  const Region lacking = damage_.Take(*index, &damage);
+  // What the other buffer already holds (the last tick's change, shown from there) is
+  // copied; only what changed since is scaled again. The compositor may read that buffer
+  // meanwhile, as this does.
+  static_assert(BufferDamage::kBuffers == 2);
+  const std::size_t other = 1 - *index;
+  const Region held = buffers_[other].Valid() ? damage_.HeldBy(other, lacking) : Region();
+  Region scaled = lacking;
+  for (const Rect& r : held) {
+    scaled -= r;
+    for (int y = r.top; y < r.Bottom(); ++y)
+      std::copy_n(buffers_[other].Row(y) + r.left, r.width, buffer.Row(y) + r.left);
+  }
+  for (const Rect& r : Coalesced(scaled)) Draw(buffer, r);
   for (const Rect& r : Coalesced(damage)) {
     if (compositorVersion_ >= 4) {
       wl_surface_damage_buffer(surface_, r.left, r.top, r.width, r.height);

@@ -49,6 +49,25 @@ TEST(BufferDamage, TheBufferHeldMeanwhileCatchesUpWithWhatItMissed) {
   EXPECT_FALSE(damage.Pending());
 }
 
+// Of what a buffer lacks, the other one holds what changed before the last commit: that
+// is copied, and only the newest change is scaled again.
+TEST(BufferDamage, TheOtherBufferHoldsAllButTheNewestChange) {
+  BufferDamage damage = ShownOnce();
+  damage.Changed(kHand);
+  Region shown;
+  const Region first = damage.Take(1, &shown);
+  EXPECT_EQ(damage.HeldBy(0, first), Region(kWhole) - kHand);
+
+  damage.Changed(kNextHand);
+  const Region second = damage.Take(0, &shown);
+  EXPECT_EQ(damage.HeldBy(1, second), Region(kHand) - kNextHand);
+  // Buffer 1 has never been drawn since a new size: it holds nothing.
+  damage.Reset(kSurface);
+  damage.Take(0, &shown);
+  damage.Changed(kHand);
+  EXPECT_TRUE(damage.HeldBy(1, damage.Take(0, &shown)).IsEmpty());
+}
+
 // Changes while the compositor has not shown the last picture add up to one commit.
 TEST(BufferDamage, ChangesWaitingForTheCompositorAreShownTogether) {
   BufferDamage damage = ShownOnce();
