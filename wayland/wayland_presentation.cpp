@@ -318,7 +318,7 @@ void WaylandWindow::SeatCapabilities(std::uint32_t capabilities) {
 
 // The keymap only tells which modifiers are held; any key ends the saver all the same.
 void WaylandWindow::Keymap(std::uint32_t format, int fd, std::uint32_t size) {
-  void* text = format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1
+  void* text = format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 && size > 0
                    ? ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0)
                    : MAP_FAILED;
   ::close(fd);
