@@ -1,6 +1,6 @@
-// dualclock: the command line, the lock and the X11 saver, without a toolkit. The dialog,
-// the saver on Wayland or another of Qt's platforms, and a host's caption that needs
-// Unicode's rules run in dualclock-qt, which this program becomes for them.
+// dualclock: the command line, the lock and the saver on X11 and Wayland, without a
+// toolkit. The dialog, the saver on another of Qt's platforms, and a host's caption that
+// needs Unicode's rules run in dualclock-qt, which this program becomes for them.
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +12,7 @@
 #include "app/saver_run.h"
 #include "core/base_path.h"
 #include "core/mode.h"
+#include "wayland/wayland_presentation.h"
 
 namespace {
 
@@ -20,8 +21,12 @@ bool NeedsQt(const Request& request) {
     case Request::Action::Settings:
       return true;
     case Request::Action::Saver:
+      // Qt's window only where neither X11 nor Wayland is ours to talk to (Qt told to use
+      // another platform).
       return SelectDisplay(std::getenv("WAYLAND_DISPLAY"), std::getenv("QT_QPA_PLATFORM")) ==
-             DisplayKind::Qt;
+                 DisplayKind::Qt &&
+             !WaylandPresentation::Wanted(std::getenv("WAYLAND_DISPLAY"),
+                                          std::getenv("QT_QPA_PLATFORM"));
     case Request::Action::Hosted:
       return request.host.caption && !PlainCaption(*request.host.caption);
     default:

@@ -1,6 +1,6 @@
 // dualclock-qt: what dualclock hands on because it needs Qt (the dialog, the saver on
-// Wayland or another of Qt's platforms, a host's caption that needs Unicode's rules). Its
-// name on the command line is dualclock's path, whose lock and settings it takes.
+// another of Qt's platforms, a host's caption that needs Unicode's rules). Its name on
+// the command line is dualclock's path, whose lock and settings it takes.
 #include <QApplication>
 #include <QWidget>
 #include <memory>

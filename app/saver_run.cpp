@@ -1,6 +1,8 @@
 #include "app/saver_run.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,23 +14,43 @@
 #include "posix/own_links.h"
 #include "posix/shutdown_watchdog.h"
 #include "posix/termination.h"
+#include "wayland/wayland_presentation.h"
 #include "x11/x11_presentation.h"
 
 namespace {
 
-int RunOnX11(X11Presentation& screen, SettingsRecord settings) {
+// The presentation's own loop runs the saver; `server` names what it talks to when that
+// goes away.
+int RunOwnLoop(Presentation& screen, const std::function<int(int)>& run, SettingsRecord settings,
+               const char* server) {
   THauptwin window(screen, std::move(settings));
   screen.Show();
   if (TerminationRequested()) return 0;
-  const int status = screen.Run(TerminationFd());
-  if (status != 0) std::fprintf(stderr, "dualclock: the connection to the X server was lost\n");
+  const int status = run(TerminationFd());
+  if (status != 0) std::fprintf(stderr, "dualclock: the connection to %s was lost\n", server);
   return status;
+}
+
+int RunOnX11(X11Presentation& screen, SettingsRecord settings) {
+  return RunOwnLoop(
+      screen, [&screen](int fd) { return screen.Run(fd); }, std::move(settings), "the X server");
 }
 
 }  // namespace
 
 int RunSaver(const std::string& settingsFile) {
   std::string error;
+  if (WaylandPresentation::Wanted(std::getenv("WAYLAND_DISPLAY"), std::getenv("QT_QPA_PLATFORM"))) {
+    std::unique_ptr<WaylandPresentation> screen = WaylandPresentation::Connect(&error);
+    if (!screen) {
+      std::fprintf(stderr, "dualclock: %s\n", error.c_str());
+      return 1;
+    }
+    DisarmStartDeadline();
+    return RunOwnLoop(
+        *screen, [&screen](int fd) { return screen->Run(fd); }, ReadSettingsFile(settingsFile),
+        "the Wayland compositor");
+  }
   X11Presentation::Failure failure = X11Presentation::Failure::NoServer;
   std::unique_ptr<X11Presentation> screen =
       X11Presentation::Connect(std::nullopt, &error, &failure);

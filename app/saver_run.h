@@ -5,8 +5,8 @@
 
 #include "core/mode.h"
 
-// The saver full screen on X11, straight on the server with a loop of its own, until it
-// closes. The exit code.
+// The saver full screen, straight on the X server or the Wayland compositor with a loop of
+// its own, until it closes. The exit code.
 int RunSaver(const std::string& settingsFile);
 
 // The saver drawn into a host's window (0: the root window) until a termination signal,

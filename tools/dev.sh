@@ -20,6 +20,7 @@ run_packages=(
   build-essential cmake ninja-build pkg-config libxcb1-dev libxcb-randr0-dev
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-wayland libgl-dev
   qt6-tools-dev qt6-l10n-tools
+  libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev
   fonts-dejavu-core
 )
 test_packages=(

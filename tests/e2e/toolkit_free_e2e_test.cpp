@@ -45,8 +45,8 @@ TEST_P(ToolkitFree, NoQtOrIcuIsMapped) {
 
 INSTANTIATE_TEST_SUITE_P(X11, ToolkitFree,
                          ::testing::Values(QStringList{"/S"}, QStringList{"--root"}),
-                         [](const ::testing::TestParamInfo<QStringList>& info) {
-                           return info.param.first() == "/S" ? std::string("FullScreen")
+                         [](const ::testing::TestParamInfo<QStringList>& mode) {
+                           return mode.param.first() == "/S" ? std::string("FullScreen")
                                                              : std::string("Root");
                          });
 

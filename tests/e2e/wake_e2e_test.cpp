@@ -2,7 +2,6 @@
 // clock runs or stands still (libfaketime fakes the clock it reads, not its timers).
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFile>
 #include <QSize>
 #include <QString>
@@ -15,20 +14,6 @@
 #include "tests/support/xharness.h"
 
 namespace {
-
-// Times any thread of the process went to sleep of its own accord: its wake-ups.
-long long WakeUps(qint64 pid) {
-  long long total = 0;
-  const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
-  for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-    QFile status(tasks.filePath(task + "/status"));
-    if (!status.open(QIODevice::ReadOnly)) continue;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-      if (line.startsWith("voluntary_ctxt_switches:")) total += line.mid(24).trimmed().toLongLong();
-    }
-  }
-  return total;
-}
 
 struct ClockCase {
   const char* name;
@@ -57,11 +42,11 @@ TEST_P(WakeE2E, TheArmedSaverWakesAboutOnceASecond) {
   ASSERT_GT(pid, 0);
   // Five ticks of 300 ms arm it; a second more for the first wait on the clock.
   QThread::msleep(3000);
-  const long long before = WakeUps(pid);
+  const long long before = xharness::WakeUps(pid);
   ASSERT_GT(before, 0) << "no such process";
   constexpr int kSeconds = 5;
   QThread::msleep(kSeconds * 1000);
-  const long long woken = WakeUps(pid) - before;
+  const long long woken = xharness::WakeUps(pid) - before;
   // Every 300 ms would be more than 16, so would a tick that has to wait for the server to
   // read it; the ticks go on under a clock that stands still.
   EXPECT_LE(woken, kSeconds + 3) << GetParam().name;

@@ -411,4 +411,17 @@ QProcessEnvironment FrozenClock(const QString& dateTime, const QString& timeZone
   return environment;
 }
 
+long long WakeUps(qint64 pid) {
+  long long total = 0;
+  const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+  for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile status(tasks.filePath(task + "/status"));
+    if (!status.open(QIODevice::ReadOnly)) continue;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+      if (line.startsWith("voluntary_ctxt_switches:")) total += line.mid(24).trimmed().toLongLong();
+    }
+  }
+  return total;
+}
+
 }  // namespace xharness

@@ -206,4 +206,8 @@ void KillAll(const std::vector<qint64>& pids);
 // running. Empty if libfaketime is not installed.
 QProcessEnvironment FrozenClock(const QString& dateTime, const QString& timeZone = "UTC");
 
+// Times any thread of the process went to sleep of its own accord (its voluntary context
+// switches): its wake-ups so far.
+long long WakeUps(qint64 pid);
+
 }  // namespace xharness

@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# CPU, wake-ups and memory of the saver as a Wayland client of weston (headless, pixman
+# renderer) next to the same program as an X11 client of Xvfb, in the same rounds. Not a
+# test: it prints figures.
+#
+#   bench/wayland.sh [--size WxH] [--rounds N] [--seconds S] [path/to/dualclock]
+#
+# Each round starts a fresh weston with its own runtime folder and socket and a fresh Xvfb
+# on a display it picks, and both savers at once, so that drift of the machine falls on
+# both alike. Per round, over `seconds` after `warmup` seconds (armed by then): CPU time of
+# each saver and of its server (weston, Xvfb) from /proc/PID/task/*/schedstat in ms per
+# second of wall time; the ratio (Wayland saver + weston) / (X11 saver + Xvfb); each saver's
+# wake-ups per second (voluntary context switches of all its threads); its resident memory
+# (VmRSS) at the end, and of the Wayland saver's the part that is memory shared with the
+# compositor (RssShmem: its buffers). Then the median of each column.
+set -euo pipefail
+
+exe=build/dualclock
+seconds=10
+rounds=5
+size=1920x1080
+positional=()
+while (($#)); do
+  case $1 in
+    --size | --rounds | --seconds)
+      (($# >= 2)) || { echo "$0: $1 needs a value" >&2; exit 2; }
+      declare "${1#--}=$2"
+      shift 2
+      ;;
+    -h | --help) sed -n '2,/^set -e/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
+    -*) echo "$0: unknown option $1" >&2; exit 2 ;;
+    *) positional+=("$1"); shift ;;
+  esac
+done
+exe=${positional[0]:-$exe}
+warmup=4
+
+[[ $size =~ ^([1-9][0-9]*)x([1-9][0-9]*)$ ]] || { echo "$0: size must be WxH, e.g. 3840x2160" >&2; exit 2; }
+width=${BASH_REMATCH[1]}
+height=${BASH_REMATCH[2]}
+[[ $rounds =~ ^[1-9][0-9]*$ ]] || { echo "$0: rounds must be a positive number" >&2; exit 2; }
+[[ $seconds =~ ^[1-9][0-9]*$ ]] || { echo "$0: seconds must be a positive number" >&2; exit 2; }
+
+source "$(dirname "$0")/../tools/xvfb.sh"
+source "$(dirname "$0")/measure.sh"
+require "$exe" Xvfb weston
+
+shmem_kb() {
+  awk '/^RssShmem:/ {print $2}' /proc/"$1"/status
+}
+
+# Starts weston headless for round $1 on a socket of its own; sets weston and socket.
+start_weston() {
+  local runtime=$work/runtime$1
+  mkdir -m 700 "$runtime"
+  # No panel (a client of its own that would draw too) and no blanking.
+  printf '[core]\nidle-time=0\n[shell]\npanel-position=none\n' >"$runtime/weston.ini"
+  socket=dualclock-bench-$$-$1
+  XDG_RUNTIME_DIR=$runtime weston --backend=headless-backend.so --use-pixman \
+    --width="$width" --height="$height" --socket="$socket" --config="$runtime/weston.ini" \
+    >"$work/weston$1.log" 2>&1 &
+  weston=$!
+  pids+=("$weston")
+  for _ in $(seq 100); do
+    [[ -S $runtime/$socket ]] && return
+    sleep 0.1
+  done
+  echo "$0: weston did not start" >&2
+  cat "$work/weston$1.log" >&2
+  exit 1
+}
+
+# Starts the saver on round $1's weston; sets wsaver.
+start_wayland_saver() {
+  mkdir "$work/wayland$1"
+  cp "$exe" "$work/wayland$1/dualclock"
+  (cd "$work/wayland$1" && exec env -u DISPLAY -u QT_QPA_PLATFORM \
+    XDG_RUNTIME_DIR="$work/runtime$1" WAYLAND_DISPLAY="$socket" ./dualclock /S) \
+    >"$work/wayland$1.log" 2>&1 &
+  wsaver=$!
+  pids+=("$wsaver")
+}
+
+rate() { awk -v d="$1" -v t="$2" -v f="$3" 'BEGIN { printf "%.3f", d / t * f }'; }
+
+rows=$work/rows
+: >"$rows"
+printf '%s, %s rounds of %s s measured after %s s warm-up; CPU in ms per second; load %s\n' \
+  "$size" "$rounds" "$seconds" "$warmup" "$(cut -d' ' -f1-3 /proc/loadavg)"
+header='%-6s %8s %8s %8s %8s %7s %8s %8s %8s %8s %8s\n'
+row='%-6s %8.3f %8.3f %8.3f %8.3f %7.2f %8.2f %8.2f %8.1f %8.1f %8.1f\n'
+# shellcheck disable=SC2059
+printf "$header" "" wayland weston x11 Xvfb ratio "wl w/s" "x11 w/s" "wl MB" "wl shm" "x11 MB"
+for round in $(seq "$rounds"); do
+  start_weston "$round"
+  start_x "x11$round"
+  start_wayland_saver "$round"
+  start_saver "x11$round"
+  sleep "$warmup"
+  for p in "$wsaver" "$saver"; do
+    kill -0 "$p" 2>/dev/null || { echo "$0: a saver ended during the warm-up" >&2; cat "$work"/*.log >&2; exit 1; }
+  done
+  t0=$(date +%s%N)
+  wc0=$(cpu_ns "$wsaver") ws0=$(cpu_ns "$weston") ww0=$(wakeups "$wsaver")
+  xc0=$(cpu_ns "$saver") xs0=$(cpu_ns "$xpid") xw0=$(wakeups "$saver")
+  sleep "$seconds"
+  for p in "$wsaver" "$saver"; do
+    kill -0 "$p" 2>/dev/null || { echo "$0: a saver ended during the run" >&2; exit 1; }
+  done
+  t1=$(date +%s%N)
+  t=$((t1 - t0))
+  wc=$(rate $(($(cpu_ns "$wsaver") - wc0)) $t 1000)
+  ws=$(rate $(($(cpu_ns "$weston") - ws0)) $t 1000)
+  xc=$(rate $(($(cpu_ns "$saver") - xc0)) $t 1000)
+  xs=$(rate $(($(cpu_ns "$xpid") - xs0)) $t 1000)
+  ww=$(rate $(($(wakeups "$wsaver") - ww0)) $t 1e9)
+  xw=$(rate $(($(wakeups "$saver") - xw0)) $t 1e9)
+  values=$(awk -v a="$wc" -v b="$ws" -v c="$xc" -v d="$xs" -v ww="$ww" -v xw="$xw" \
+    -v wr="$(rss_kb "$wsaver")" -v sh="$(shmem_kb "$wsaver")" -v xr="$(rss_kb "$saver")" \
+    'BEGIN { print a, b, c, d, (c + d > 0) ? (a + b) / (c + d) : 0, ww, xw, wr / 1024,
+             sh / 1024, xr / 1024 }')
+  echo "$values" >>"$rows"
+  # shellcheck disable=SC2059,SC2086
+  printf "$row" "$round" $values
+  kill "$wsaver" "$saver" 2>/dev/null || true
+  wait "$wsaver" "$saver" 2>/dev/null || true
+  kill "$weston" "$xpid" 2>/dev/null || true
+  wait "$weston" "$xpid" 2>/dev/null || true
+  pids=()
+done
+
+# The median of each column: the middle value, or the mean of the two middle ones.
+median() {
+  cut -d' ' -f"$1" "$rows" | sort -g |
+    awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+# shellcheck disable=SC2059,SC2046
+printf "$row" median $(for i in $(seq 10); do median "$i"; done)
