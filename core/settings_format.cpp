@@ -133,3 +133,26 @@ int CountLineEnds(std::string_view bytes, std::size_t from, bool& cr) {
   }
   return ends;
 }
+
+std::optional<std::string> ReadSettingsHead(
+    std::uint64_t size, std::size_t limit,
+    const std::function<std::int64_t(char* buffer, std::size_t bytes)>& read) {
+  constexpr int LineCount = 3;
+  constexpr std::size_t ChunkBytes = 64 * 1024;
+  if (size > limit) return std::nullopt;
+  std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(size) + ChunkBytes);
+  int lineEnds = 0;
+  bool cr = false;
+  while (lineEnds < LineCount) {
+    const std::size_t had = bytes.size();
+    if (had > limit) return std::nullopt;  // it grew while being read
+    bytes.resize(had + ChunkBytes);
+    const std::int64_t got = read(bytes.data() + had, ChunkBytes);
+    if (got < 0) return std::nullopt;
+    bytes.resize(had + static_cast<std::size_t>(got));
+    if (got == 0) break;
+    lineEnds += CountLineEnds(bytes, had, cr);
+  }
+  return bytes;
+}

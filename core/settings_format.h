@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,14 @@ SettingsRecord ParseSettingsInPlace(std::string&& bytes);
 // Line ends in bytes[from..], a CR LF pair counting once, for a file read in chunks: `cr`
 // carries a CR that ended the chunk before.
 int CountLineEnds(std::string_view bytes, std::size_t from, bool& cr);
+
+// A settings file's bytes up to its third line end, read through `read` (bytes into the
+// buffer; 0 at the end, below 0 on a failure) in chunks; `size`, the file's length when it
+// was opened, sizes the buffer once, so that a long first line is not copied as it grows.
+// Nothing when the read fails or the file is, or grows while read, larger than `limit`.
+std::optional<std::string> ReadSettingsHead(
+    std::uint64_t size, std::size_t limit,
+    const std::function<std::int64_t(char* buffer, std::size_t bytes)>& read);
 
 // Three lines, each ended by CR LF; an absent text is written as an empty line. Nothing
 // when a text holds a CR or LF, which would move the lines after it.

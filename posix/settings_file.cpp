@@ -13,38 +13,22 @@
 #include <random>
 #include <utility>
 
+#include "core/settings_format.h"
 #include "posix/own_links.h"
 
 namespace {
-
-constexpr int LineCount = 3;
-constexpr std::size_t ChunkBytes = 64 * 1024;
 
 // Up to the third line end, or nothing when the file cannot be read.
 std::optional<std::string> ReadHead(int fd) {
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  if (static_cast<unsigned long long>(st.st_size) > SettingsFileLimit) return std::nullopt;
-  std::string bytes;
-  // Sized once from the file's length, so that a long first line is not copied as it grows.
-  bytes.reserve(static_cast<std::size_t>(st.st_size) + ChunkBytes);
-  int lineEnds = 0;
-  bool cr = false;
-  while (lineEnds < LineCount) {
-    const std::size_t had = bytes.size();
-    if (had > SettingsFileLimit) return std::nullopt;  // it grew while being read
-    bytes.resize(had + ChunkBytes);
-    const ssize_t got = ::read(fd, bytes.data() + had, ChunkBytes);
-    if (got < 0 && errno == EINTR) {
-      bytes.resize(had);
-      continue;
-    }
-    if (got < 0) return std::nullopt;
-    bytes.resize(had + static_cast<std::size_t>(got));
-    if (got == 0) break;
-    lineEnds += CountLineEnds(bytes, had, cr);
-  }
-  return bytes;
+  return ReadSettingsHead(static_cast<std::uint64_t>(st.st_size), SettingsFileLimit,
+                          [fd](char* buffer, std::size_t bytes) -> std::int64_t {
+                            for (;;) {
+                              const ssize_t got = ::read(fd, buffer, bytes);
+                              if (got >= 0 || errno != EINTR) return got;
+                            }
+                          });
 }
 
 std::string Reason(int err) {

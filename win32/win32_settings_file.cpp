@@ -4,14 +4,12 @@
 #include <random>
 
 #include "core/settings_file.h"
+#include "core/settings_format.h"
 #include "win32/win32_text.h"
 
 // Paths arrive as UTF-8 and go to the system as UTF-16.
 
 namespace {
-
-constexpr int LineCount = 3;
-constexpr DWORD ChunkBytes = 64 * 1024;
 
 class Handle {
  public:
@@ -36,25 +34,16 @@ std::optional<std::string> ReadHead(HANDLE file) {
   // Only a file on a disk: a device such as NUL or CON, or a pipe, is no settings file.
   if (::GetFileType(file) != FILE_TYPE_DISK) return std::nullopt;
   LARGE_INTEGER size{};
-  if (!::GetFileSizeEx(file, &size) || size.QuadPart < 0 ||
-      static_cast<unsigned long long>(size.QuadPart) > SettingsFileLimit) {
-    return std::nullopt;
-  }
-  std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(size.QuadPart) + ChunkBytes);
-  int lineEnds = 0;
-  bool cr = false;
-  while (lineEnds < LineCount) {
-    const std::size_t had = bytes.size();
-    if (had > SettingsFileLimit) return std::nullopt;  // it grew while being read
-    bytes.resize(had + ChunkBytes);
-    DWORD got = 0;
-    if (!::ReadFile(file, bytes.data() + had, ChunkBytes, &got, nullptr)) return std::nullopt;
-    bytes.resize(had + got);
-    if (got == 0) break;
-    lineEnds += CountLineEnds(bytes, had, cr);
-  }
-  return bytes;
+  if (!::GetFileSizeEx(file, &size) || size.QuadPart < 0) return std::nullopt;
+  return ReadSettingsHead(
+      static_cast<std::uint64_t>(size.QuadPart), SettingsFileLimit,
+      [file](char* buffer, std::size_t bytes) -> std::int64_t {
+        DWORD got = 0;
+        if (!::ReadFile(file, buffer, static_cast<DWORD>(bytes), &got, nullptr)) {
+          return -1;
+        }
+        return got;
+      });
 }
 
 // A new file beside target, for this save only.
@@ -71,6 +60,7 @@ HANDLE CreateTemporary(const std::wstring& target, std::wstring& name) {
 }
 
 bool WriteAll(HANDLE file, std::string_view bytes) {
+  constexpr DWORD ChunkBytes = 64 * 1024;
   while (!bytes.empty()) {
     const DWORD chunk = bytes.size() > ChunkBytes ? ChunkBytes : static_cast<DWORD>(bytes.size());
     DWORD written = 0;

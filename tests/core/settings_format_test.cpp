@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -146,6 +150,73 @@ TEST(OffsetHours, AnAbsentOrEmptyLineSetsNothing) {
   EXPECT_EQ(OffsetHours(""), std::nullopt);
   EXPECT_EQ(OffsetHours("-5"), -5);
   EXPECT_EQ(OffsetHours("x"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A file read in the given pieces, one per call; then its end, or a failure.
+struct PieceReader {
+  std::vector<std::string> pieces;
+  bool failAtEnd = false;
+  std::size_t calls = 0;
+  std::int64_t operator()(char* buffer, std::size_t bytes) {
+    if (calls == pieces.size()) {
+      ++calls;
+      return failAtEnd ? -1 : 0;
+    }
+    const std::string& piece = pieces[calls++];
+    const std::size_t n = std::min(bytes, piece.size());
+    std::copy_n(piece.data(), n, buffer);
+    return static_cast<std::int64_t>(n);
+  }
+};
+
+TEST(ReadSettingsHead, StopsAtTheThirdLineEndAndFailsOnFailuresAndOversizedFiles) {
+  const struct {
+    const char* name;
+    std::uint64_t size;
+    std::size_t limit;
+    std::vector<std::string> pieces;
+    bool failAtEnd;
+    std::optional<std::string> head;
+    std::size_t calls;
+  } cases[] = {
+      {"three lines in one piece",
+       9,
+       100,
+       {"a\r\nb\r\nc\r\nmore"},
+       false,
+       "a\r\nb\r\nc\r\nmore",
+       1},
+      {"a CR LF split between pieces counts once",
+       9,
+       100,
+       {"a\r", "\nb\r", "\nc\n", "x"},
+       false,
+       "a\r\nb\r\nc\n",
+       3},
+      {"fewer lines: read to the end", 3, 100, {"a\nb"}, false, "a\nb", 2},
+      {"an empty file", 0, 100, {}, false, "", 1},
+      {"a failed read", 3, 100, {"a\nb"}, true, std::nullopt, 2},
+      {"larger than the limit when opened", 101, 100, {"a\nb\nc\n"}, false, std::nullopt, 0},
+      {"grows past the limit while read",
+       10,
+       100,
+       {std::string(70000, 'x'), "y"},
+       false,
+       std::nullopt,
+       1},
+  };
+  for (const auto& c : cases) {
+    PieceReader reader{c.pieces, c.failAtEnd};
+    const std::optional<std::string> head = ReadSettingsHead(
+        c.size, c.limit,
+        [&reader](char* buffer, std::size_t bytes) { return reader(buffer, bytes); });
+    EXPECT_EQ(head, c.head) << c.name;
+    EXPECT_EQ(reader.calls, c.calls) << c.name;
+  }
 }
 
 }  // namespace
