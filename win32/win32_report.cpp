@@ -45,7 +45,8 @@ Universal Time unless an hour offset is set for it.
 
 /S	run the saver full screen until a key is pressed or, after the first
 	couple of seconds, the mouse moves over the picture
-/C, /C:HWND, none	open the settings dialog: the caption and the two offsets
+/C, /C:HWND, none	open the settings dialog: the caption and the two
+	offsets
 /P HWND	show the saver small in another program's window HWND
 --help	show this help
 

@@ -70,6 +70,12 @@ TEST(WindowsHelp, NamesEverySwitchAndTheFiles) {
        {"/S", "/C", "/P HWND", "--help", "NAME.in1.ini", "%APPDATA%\\dualclock", "Exit status"}) {
     EXPECT_NE(help.find(part), std::string::npos) << part;
   }
+  // A message box wraps nothing itself: every line fits 80 columns, a tab counting as 8.
+  std::size_t column = 0;
+  for (const char c : help) {
+    column = c == '\n' ? 0 : c == '\t' ? (column / 8 + 1) * 8 : column + 1;
+    EXPECT_LE(column, 80u);
+  }
 }
 
 }  // namespace
