@@ -27,7 +27,9 @@ class X11Mode : public X11Presentation, protected X11EventHandler {
 
  protected:
   explicit X11Mode(std::unique_ptr<X11Connection> connection)
-      : connection_(std::move(connection)), surface_(connection_->get(), connection_->screen()) {}
+      : connection_(std::move(connection)), surface_(connection_->get(), connection_->screen()) {
+    connection_->SetTickStart([this] { surface_.TickStarts(); });
+  }
 
   void Terminate() override { Close(); }
 

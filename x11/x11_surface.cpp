@@ -1,9 +1,30 @@
 #include "x11/x11_surface.h"
 
+#include <sys/shm.h>
+#include <sys/socket.h>
+// xcb_poll_for_reply: whether a reply has come, without waiting for it.
+#include <xcb/xcbext.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "core/screen_rules.h"
-#include "x11/x11_requests.h"
+
+namespace {
+
+// The segment holds some eight ticks' changes, in proportion to the screen: its pages are
+// the saver's (and the server's) resident memory once used. Rectangles larger than a
+// quarter of it, the first picture's, go by PutImage.
+std::uint32_t SegmentBytes(const xcb_screen_t* screen) {
+  const std::uint64_t screenBytes =
+      std::uint64_t{screen->width_in_pixels} * std::uint64_t{screen->height_in_pixels} * 4;
+  return static_cast<std::uint32_t>(std::clamp<std::uint64_t>(screenBytes / 32, 64 << 10, 1 << 20));
+}
+
+}  // namespace
 
 X11Surface::X11Surface(xcb_connection_t* connection, const xcb_screen_t* screen)
     : connection_(connection), screen_(screen) {
@@ -18,6 +39,115 @@ void X11Surface::FitRequests() {
 
 X11Surface::~X11Surface() {
   if (gc_ != 0) xcb_free_gc(connection_, gc_);
+  if (ring_) {
+    while (ring_->HasFence()) {
+      xcb_discard_reply(connection_, ring_->OldestFence());
+      ring_->FenceAnswered();
+    }
+  }
+  if (segment_ != 0) xcb_shm_detach(connection_, segment_);
+  if (shared_ != nullptr) ::shmdt(shared_);
+}
+
+// Once, with the first drawable: the server's answer to the attach is the one round trip.
+void X11Surface::SetUpSharedMemory() {
+  if (sharedTried_) return;
+  sharedTried_ = true;
+  const std::string refused = AttachSegment();
+  if (DebugRequested(std::getenv("DUALCLOCK_DEBUG"))) {
+    std::fprintf(stderr, "dualclock: pixels %s\n",
+                 refused.empty() ? "through shared memory" : ("by PutImage: " + refused).c_str());
+  }
+}
+
+// Why the pixels cannot go through shared memory, or empty once they can.
+std::string X11Surface::AttachSegment() {
+  // Over a network a segment's id may name some other segment on the server's machine.
+  sockaddr_storage peer{};
+  socklen_t length = sizeof peer;
+  if (::getsockname(xcb_get_file_descriptor(connection_), reinterpret_cast<sockaddr*>(&peer),
+                    &length) != 0 ||
+      peer.ss_family != AF_UNIX) {
+    return "not a local connection";
+  }
+  const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection_, &xcb_shm_id);
+  if (extension == nullptr || extension->present == 0) return "the server has no MIT-SHM";
+  const std::uint32_t bytes = SegmentBytes(screen_);
+  const int id = ::shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+  if (id < 0) return std::string("no shared memory: ") + std::strerror(errno);
+  void* memory = ::shmat(id, nullptr, 0);
+  if (memory == reinterpret_cast<void*>(-1)) {
+    const int failure = errno;
+    ::shmctl(id, IPC_RMID, nullptr);
+    return std::string("no shared memory: ") + std::strerror(failure);
+  }
+  const xcb_shm_seg_t segment = xcb_generate_id(connection_);
+  xcb_generic_error_t* error =
+      xcb_request_check(connection_, xcb_shm_attach_checked(connection_, segment, id, 1));
+  // Gone once both sides have let go of it, whichever ends first and however.
+  ::shmctl(id, IPC_RMID, nullptr);
+  if (error != nullptr) {
+    std::free(error);
+    ::shmdt(memory);
+    return "the server cannot attach the segment";
+  }
+  segment_ = segment;
+  shared_ = static_cast<std::uint8_t*>(memory);
+  ring_.emplace(bytes);
+  sharedRectBytes_ = bytes / 4;
+  return {};
+}
+
+void X11Surface::TickStarts() {
+  if (!ring_) return;
+  CollectAnswers();
+  // Answered while the saver is awake, the fence costs no wake-up of its own.
+  if (ring_->WantsFence()) {
+    ring_->FenceSent(xcb_get_input_focus(connection_).sequence);
+    xcb_flush(connection_);
+  }
+}
+
+// Slots the server has read by now are free again; nothing is waited for.
+void X11Surface::CollectAnswers() {
+  while (ring_->HasFence()) {
+    void* reply = nullptr;
+    xcb_generic_error_t* error = nullptr;
+    if (xcb_poll_for_reply(connection_, ring_->OldestFence(), &reply, &error) == 0) break;
+    std::free(reply);
+    std::free(error);
+    ring_->FenceAnswered();
+  }
+}
+
+// The whole rectangle through the shared segment, when it fits the slot's free part.
+bool X11Surface::PutShared(const Rect& r) {
+  if (!ring_) return false;
+  const std::uint64_t bytes =
+      static_cast<std::uint64_t>(r.width) * static_cast<std::uint64_t>(r.height) * 4;
+  if (bytes > sharedRectBytes_) return false;
+  const std::int64_t offset = ring_->Reserve(static_cast<std::uint32_t>(bytes));
+  if (offset < 0) {
+    if (ring_->WantsFence(true)) ring_->FenceSent(xcb_get_input_focus(connection_).sequence);
+    return false;
+  }
+  auto* pixels = reinterpret_cast<std::uint32_t*>(shared_ + offset);
+  scaler_.Scale(r, pixels, static_cast<std::size_t>(r.width) * 4);
+  Swap(pixels, static_cast<std::size_t>(bytes / 4));
+  const auto width = static_cast<std::uint16_t>(r.width);
+  const auto height = static_cast<std::uint16_t>(r.height);
+  const xcb_void_cookie_t put =
+      xcb_shm_put_image(connection_, drawable_, gc_, width, height, 0, 0, width, height,
+                        static_cast<std::int16_t>(r.left + image_.left),
+                        static_cast<std::int16_t>(r.top + image_.top), depth_,
+                        XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_, static_cast<std::uint32_t>(offset));
+  ring_->Sent(put.sequence);
+  return true;
+}
+
+void X11Surface::Swap(std::uint32_t* pixels, std::size_t count) const {
+  if (layout_ != PixelLayout::ByteSwapped) return;
+  for (std::size_t i = 0; i < count; ++i) pixels[i] = __builtin_bswap32(pixels[i]);
 }
 
 bool X11Surface::PreparePixels(const xcb_screen_t* screen, xcb_visualid_t visual,
@@ -50,6 +180,7 @@ bool X11Surface::PreparePixels(const xcb_screen_t* screen, xcb_visualid_t visual
     return false;
   }
   depth_ = depth;
+  SetUpSharedMemory();
   return true;
 }
 
@@ -73,7 +204,11 @@ void X11Surface::SetPicture(const PixelBuffer* picture) {
 void X11Surface::ShowChanged(const Region& pictureRegion) {
   if (drawable_ == 0) return;
   const Region changed = scaler_.ChangedTargetRegion(pictureRegion);
-  for (const Rect& r : CoalesceRects(changed.Rects(), kRequestCostPixels)) PutScaled(r);
+  if (ring_) CollectAnswers();
+  // Through the segment a request costs little more than its 40 bytes, and each pixel
+  // spared is room in the ring: longer between fences.
+  const std::int64_t cost = ring_ ? kSharedRequestCostPixels : kRequestCostPixels;
+  for (const Rect& r : CoalesceRects(changed.Rects(), cost)) PutScaled(r);
 }
 
 void X11Surface::Repaint(const Rect& drawableRect, bool bands) {
@@ -101,6 +236,7 @@ void X11Surface::PutScaled(const Rect& targetRect) {
   const Size target = scaler_.TargetSize();
   const Rect r = targetRect & Rect{0, 0, target.width, target.height};
   if (r.IsEmpty() || scaler_.Picture() == nullptr) return;
+  if (PutShared(r)) return;
   const auto width = static_cast<std::size_t>(r.width);
   const int rowsPerRequest = std::min(RowsPerRequest(r.width, maxRequestBytes_), r.height);
   strip_.resize(width * static_cast<std::size_t>(rowsPerRequest));
@@ -108,9 +244,7 @@ void X11Surface::PutScaled(const Rect& targetRect) {
     const int rows = std::min(rowsPerRequest, r.Bottom() - y);
     scaler_.Scale(Rect{r.left, y, r.width, rows}, strip_.data(), width * 4);
     const std::size_t count = width * static_cast<std::size_t>(rows);
-    if (layout_ == PixelLayout::ByteSwapped) {
-      for (std::size_t i = 0; i < count; ++i) strip_[i] = __builtin_bswap32(strip_[i]);
-    }
+    Swap(strip_.data(), count);
     xcb_put_image(
         connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable_, gc_, static_cast<std::uint16_t>(r.width),
         static_cast<std::uint16_t>(rows), static_cast<std::int16_t>(r.left + image_.left),

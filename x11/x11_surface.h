@@ -1,17 +1,22 @@
 #pragma once
 
+#include <xcb/shm.h>
 #include <xcb/xcb.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/picture_scaler.h"
 #include "core/pixels.h"
 #include "x11/x11_choices.h"
+#include "x11/x11_requests.h"
 
 // Where the picture's pixels go: a drawable with the image control at some place in it,
-// filled through the scaler a few requests at a time, black around it.
+// filled through the scaler a few requests at a time, black around it. A tick's pixels go
+// through a segment of shared memory where the server can attach one, by PutImage where
+// it cannot or while the segment's free part is too small.
 class X11Surface {
  public:
   X11Surface(xcb_connection_t* connection, const xcb_screen_t* screen);
@@ -34,6 +39,10 @@ class X11Surface {
   void PlaceImage(const Rect& image);
   Rect image() const { return image_; }
 
+  // Before a tick draws: the pixels of ticks before are fenced early enough for the
+  // server's answer to come while this one is drawn and scaled.
+  void TickStarts();
+
   void SetPicture(const PixelBuffer* picture);
   void ShowChanged(const Region& pictureRegion);
 
@@ -43,7 +52,12 @@ class X11Surface {
 
  private:
   void FitRequests();
+  void SetUpSharedMemory();
+  std::string AttachSegment();
+  void CollectAnswers();
+  bool PutShared(const Rect& r);
   void PutScaled(const Rect& targetRect);
+  void Swap(std::uint32_t* pixels, std::size_t count) const;
   void FillBands(const Rect& drawableRect);
 
   xcb_connection_t* connection_;
@@ -56,4 +70,10 @@ class X11Surface {
   std::uint32_t maxRequestBytes_ = 0;  // of one PutImage, as far as the surface sends
   PictureScaler scaler_;
   std::vector<std::uint32_t> strip_;
+
+  bool sharedTried_ = false;
+  xcb_shm_seg_t segment_ = 0;  // 0: no shared memory, PutImage only
+  std::uint8_t* shared_ = nullptr;
+  std::optional<SegmentRing> ring_;
+  std::uint32_t sharedRectBytes_ = 0;  // larger rectangles go by PutImage
 };
