@@ -62,6 +62,10 @@ void X11Surface::SetUpSharedMemory() {
 
 // Why the pixels cannot go through shared memory, or empty once they can.
 std::string X11Surface::AttachSegment() {
+  // For benchmarks and tests that compare both paths on one server.
+  const char* choice = std::getenv("DUALCLOCK_SHM");
+  if (choice != nullptr && std::strcmp(choice, "off") == 0) return "switched off";
+  sharedAlways_ = choice != nullptr && std::strcmp(choice, "always") == 0;
   // Over a network a segment's id may name some other segment on the server's machine.
   sockaddr_storage peer{};
   socklen_t length = sizeof peer;
@@ -95,14 +99,24 @@ std::string X11Surface::AttachSegment() {
   shared_ = static_cast<std::uint8_t*>(memory);
   ring_.emplace(bytes);
   sharedRectBytes_ = bytes / 4;
+  // A unix socket takes a write without waiting while at most a quarter of its send buffer
+  // is queued; the connection has already raised the buffer as far as the kernel lets it.
+  int sendBuffer = 0;
+  socklen_t size = sizeof sendBuffer;
+  if (::getsockopt(xcb_get_file_descriptor(connection_), SOL_SOCKET, SO_SNDBUF, &sendBuffer,
+                   &size) == 0 &&
+      sendBuffer > 0) {
+    socketRoom_ = static_cast<std::uint64_t>(sendBuffer) / 4;
+  }
   return {};
 }
 
 void X11Surface::TickStarts() {
   if (!ring_) return;
   CollectAnswers();
-  // Answered while the saver is awake, the fence costs no wake-up of its own.
-  if (ring_->WantsFence()) {
+  // Each tick through the segment is fenced as the next begins, so that only one tick's
+  // pixels stay resident; answered while this tick is drawn, the fence costs no wake-up.
+  if (ring_->WantsFence(true)) {
     ring_->FenceSent(xcb_get_input_focus(connection_).sequence);
     xcb_flush(connection_);
   }
@@ -204,11 +218,23 @@ void X11Surface::SetPicture(const PixelBuffer* picture) {
 void X11Surface::ShowChanged(const Region& pictureRegion) {
   if (drawable_ == 0) return;
   const Region changed = scaler_.ChangedTargetRegion(pictureRegion);
-  if (ring_) CollectAnswers();
-  // Through the segment a request costs little more than its 40 bytes, and each pixel
-  // spared is room in the ring: longer between fences.
-  const std::int64_t cost = ring_ ? kSharedRequestCostPixels : kRequestCostPixels;
-  for (const Rect& r : CoalesceRects(changed.Rects(), cost)) PutScaled(r);
+  const std::vector<Rect> plain = CoalesceRects(changed.Rects(), kRequestCostPixels);
+  if (ring_) {
+    std::uint64_t putBytes = 0;
+    for (const Rect& r : plain) {
+      putBytes += static_cast<std::uint64_t>(r.width) * static_cast<std::uint64_t>(r.height) * 4;
+    }
+    // A tick the socket takes at once costs no wake-up and no fence by PutImage; the
+    // segment is for the ticks that would wait for the server to read them.
+    if (sharedAlways_ || putBytes > socketRoom_) {
+      CollectAnswers();
+      // Through the segment a request costs little more than its 40 bytes, and each pixel
+      // spared is room in the ring: longer between fences.
+      for (const Rect& r : CoalesceRects(changed.Rects(), kSharedRequestCostPixels)) PutScaled(r);
+      return;
+    }
+  }
+  for (const Rect& r : plain) PutScaled(r, false);
 }
 
 void X11Surface::Repaint(const Rect& drawableRect, bool bands) {
@@ -232,11 +258,15 @@ void X11Surface::FillBands(const Rect& drawableRect) {
 }
 
 // Target pixels of the scaler, i.e. of the image control, scaled and sent.
-void X11Surface::PutScaled(const Rect& targetRect) {
+void X11Surface::PutScaled(const Rect& targetRect, bool shared) {
   const Size target = scaler_.TargetSize();
   const Rect r = targetRect & Rect{0, 0, target.width, target.height};
   if (r.IsEmpty() || scaler_.Picture() == nullptr) return;
-  if (PutShared(r)) return;
+  if (shared && PutShared(r)) return;
+  PutImage(r);
+}
+
+void X11Surface::PutImage(const Rect& r) {
   const auto width = static_cast<std::size_t>(r.width);
   const int rowsPerRequest = std::min(RowsPerRequest(r.width, maxRequestBytes_), r.height);
   strip_.resize(width * static_cast<std::size_t>(rowsPerRequest));

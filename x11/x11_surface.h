@@ -56,7 +56,8 @@ class X11Surface {
   std::string AttachSegment();
   void CollectAnswers();
   bool PutShared(const Rect& r);
-  void PutScaled(const Rect& targetRect);
+  void PutScaled(const Rect& targetRect, bool shared = true);
+  void PutImage(const Rect& r);  // within the target
   void Swap(std::uint32_t* pixels, std::size_t count) const;
   void FillBands(const Rect& drawableRect);
 
@@ -76,4 +77,6 @@ class X11Surface {
   std::uint8_t* shared_ = nullptr;
   std::optional<SegmentRing> ring_;
   std::uint32_t sharedRectBytes_ = 0;  // larger rectangles go by PutImage
+  bool sharedAlways_ = false;          // every tick through the segment, however small
+  std::uint64_t socketRoom_ = 0;       // PutImage bytes a tick writes without waiting
 };

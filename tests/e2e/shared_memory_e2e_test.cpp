@@ -30,8 +30,20 @@ long long BytesWritten(qint64 pid) {
   return -1;
 }
 
+// The saver's resident shared memory in kB: the segment's pages it has written and not yet
+// given back.
+long long SharedResidentKb(qint64 pid) {
+  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("RssShmem:")) return line.mid(9).trimmed().split(' ').first().toLongLong();
+  }
+  return -1;
+}
+
 struct ServerCase {
   const char* name;
+  const char* choice;     // DUALCLOCK_SHM
   QStringList launcher;   // Xvfb run through this
   QStringList arguments;  // and given these
   bool overTcp;           // the saver reaches it by TCP, as a remote display
@@ -66,6 +78,7 @@ TEST_P(SharedMemoryE2E, TicksShowWhatAFreshStartShows) {
   environment.insert("FAKETIME_TIMESTAMP_FILE", clockFile);
   environment.insert("FAKETIME_NO_CACHE", "1");
   environment.insert("DUALCLOCK_DEBUG", "1");
+  if (c.choice != nullptr) environment.insert("DUALCLOCK_SHM", c.choice);
   if (c.overTcp) environment.insert("DISPLAY", "127.0.0.1" + x_.Display());
   ASSERT_TRUE(copy_.Start(saver_, x_, {"/S"}, environment));
   ASSERT_FALSE(xharness::FindWindow(x_, xharness::SaverWindow, 15000).isEmpty())
@@ -83,6 +96,7 @@ TEST_P(SharedMemoryE2E, TicksShowWhatAFreshStartShows) {
     QThread::msleep(1000);
   }
   const long long perSecond = (BytesWritten(pid) - before) / kSteps;
+  const long long sharedKb = SharedResidentKb(pid);
 
   xharness::XServer fresh;
   QString error;
@@ -113,6 +127,9 @@ TEST_P(SharedMemoryE2E, TicksShowWhatAFreshStartShows) {
   // a few requests of 40 bytes.
   if (c.shared) {
     EXPECT_LT(perSecond, 2048) << "bytes written per second";
+    // A step is some 10 KB of pixels; those of the steps before have gone back once the
+    // server had read them. The segment is 64 KB.
+    EXPECT_LE(sharedKb, 24) << "kB of the segment resident";
   } else {
     EXPECT_GT(perSecond, 2048) << "bytes written per second";
   }
@@ -126,8 +143,11 @@ TEST_P(SharedMemoryE2E, TicksShowWhatAFreshStartShows) {
 INSTANTIATE_TEST_SUITE_P(
     Servers, SharedMemoryE2E,
     ::testing::Values(
-        ServerCase{"Shared", {}, {}, false, "through shared memory", true},
+        ServerCase{"Shared", "always", {}, {}, false, "through shared memory", true},
+        // A step at 800 x 600 fits the socket's send buffer: PutImage costs no fence.
+        ServerCase{"SmallTicksByPutImage", nullptr, {}, {}, false, "through shared memory", false},
         ServerCase{"NoExtension",
+                   "always",
                    {},
                    {"-extension", "MIT-SHM"},
                    false,
@@ -135,13 +155,19 @@ INSTANTIATE_TEST_SUITE_P(
                    false},
         // In an IPC namespace of its own the server finds no segment by the saver's id.
         ServerCase{"AttachRefused",
+                   "always",
                    {"unshare", "--ipc"},
                    {},
                    false,
                    "by PutImage: the server cannot attach the segment",
                    false},
-        ServerCase{
-            "Remote", {}, {"-listen", "tcp"}, true, "by PutImage: not a local connection", false}),
+        ServerCase{"Remote",
+                   "always",
+                   {},
+                   {"-listen", "tcp"},
+                   true,
+                   "by PutImage: not a local connection",
+                   false}),
     [](const ::testing::TestParamInfo<ServerCase>& param) {
       return std::string(param.param.name);
     });
