@@ -189,7 +189,6 @@ void X11Connection::TickIfDue() {
   // Read before the tick paints: a second that begins while it paints is still shown.
   const std::int64_t realtime = RealtimeNowNs();
   const std::int64_t monotonic = NowNs();
-  if (tickStart_) tickStart_();
   if (handler_ != nullptr) handler_->Tick();
   // This tick may be the one that switched.
   if (timerEnabled_ && timerOnSecond_) deadlineNs_ = monotonic + seconds_.NextWaitNs(realtime);

@@ -3,11 +3,9 @@
 #include <xcb/xcb.h>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 
 #include "core/second_schedule.h"
 #include "x11/x11_choices.h"
@@ -40,8 +38,6 @@ class X11Connection : private LoopSteps {
   void SetTimer(int intervalMs, bool enabled);
   // From the next tick on, ticks follow the real-time clock's seconds; SetTimer ends that.
   void SetTimerOnSecond();
-  // Called as each tick begins, before the handler draws.
-  void SetTickStart(std::function<void()> tickStart) { tickStart_ = std::move(tickStart); }
   // Runs until closed or terminated; 0, or 1 when the server went away.
   int Run(int terminationFd, X11EventHandler& handler);
 
@@ -68,7 +64,6 @@ class X11Connection : private LoopSteps {
   xcb_connection_t* connection_;
   xcb_screen_t* screen_;
   X11EventHandler* handler_ = nullptr;
-  std::function<void()> tickStart_;
   bool closed_ = false;
   bool serverGone_ = false;
   int terminationFd_ = -1;

@@ -27,9 +27,7 @@ class X11Mode : public X11Presentation, protected X11EventHandler {
 
  protected:
   explicit X11Mode(std::unique_ptr<X11Connection> connection)
-      : connection_(std::move(connection)), surface_(connection_->get(), connection_->screen()) {
-    connection_->SetTickStart([this] { surface_.TickStarts(); });
-  }
+      : connection_(std::move(connection)), surface_(connection_->get(), connection_->screen()) {}
 
   void Terminate() override { Close(); }
 

@@ -14,9 +14,10 @@
 #include "x11/x11_requests.h"
 
 // Where the picture's pixels go: a drawable with the image control at some place in it,
-// filled through the scaler a few requests at a time, black around it. A tick's pixels go
-// through a segment of shared memory where the server can attach one, by PutImage where
-// it cannot or while the segment's free part is too small.
+// filled through the scaler a few requests at a time, black around it. Where a tick's
+// PutImage would not fit the socket's send buffer (large screens), the pixels go through a
+// segment of shared memory on a second connection, if the server attaches one; by
+// PutImage where it cannot or while the segment's free part is too small.
 class X11Surface {
  public:
   X11Surface(xcb_connection_t* connection, const xcb_screen_t* screen);
@@ -39,10 +40,6 @@ class X11Surface {
   void PlaceImage(const Rect& image);
   Rect image() const { return image_; }
 
-  // Before a tick draws: the pixels of ticks before are fenced early enough for the
-  // server's answer to come while this one is drawn and scaled.
-  void TickStarts();
-
   void SetPicture(const PixelBuffer* picture);
   void ShowChanged(const Region& pictureRegion);
 
@@ -54,14 +51,18 @@ class X11Surface {
   void FitRequests();
   void SetUpSharedMemory();
   std::string AttachSegment();
+  std::string AttachSegmentTo(xcb_connection_t* pixels);
   void CollectAnswers();
+  void FinishPuts();
   bool PutShared(const Rect& r);
-  void PutScaled(const Rect& targetRect, bool shared = true);
+  void PutScaled(const Rect& targetRect);
   void PutImage(const Rect& r);  // within the target
   void Swap(std::uint32_t* pixels, std::size_t count) const;
   void FillBands(const Rect& drawableRect);
 
   xcb_connection_t* connection_;
+  xcb_connection_t* draw_ =
+      connection_;  // where pixels go: a connection of their own, with a segment
   const xcb_screen_t* screen_;
   xcb_drawable_t drawable_ = 0;
   xcb_gcontext_t gc_ = 0;
@@ -77,6 +78,4 @@ class X11Surface {
   std::uint8_t* shared_ = nullptr;
   std::optional<SegmentRing> ring_;
   std::uint32_t sharedRectBytes_ = 0;  // larger rectangles go by PutImage
-  bool sharedAlways_ = false;          // every tick through the segment, however small
-  std::uint64_t socketRoom_ = 0;       // PutImage bytes a tick writes without waiting
 };

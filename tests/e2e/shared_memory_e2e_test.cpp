@@ -49,6 +49,7 @@ struct ServerCase {
   bool overTcp;           // the saver reaches it by TCP, as a remote display
   const char* path;       // the line DUALCLOCK_DEBUG prints
   bool shared;
+  QSize screen{800, 600};
 };
 
 void PrintTo(const ServerCase& c, std::ostream* os) {
@@ -61,7 +62,7 @@ class SharedMemoryE2E : public xharness::SaverFixture,
 TEST_P(SharedMemoryE2E, TicksShowWhatAFreshStartShows) {
   const ServerCase& c = GetParam();
   x_.Customise(c.launcher, c.arguments);
-  StartServer({800, 600});
+  StartServer(c.screen);
 
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
@@ -100,7 +101,7 @@ TEST_P(SharedMemoryE2E, TicksShowWhatAFreshStartShows) {
 
   xharness::XServer fresh;
   QString error;
-  ASSERT_TRUE(fresh.Start({800, 600}, &error)) << error.toStdString();
+  ASSERT_TRUE(fresh.Start(c.screen, &error)) << error.toStdString();
   xharness::ProgramCopy freshCopy(DUALCLOCK_EXE);
   ASSERT_TRUE(freshCopy.ok());
   ASSERT_TRUE(freshCopy.WriteSettings(clockcheck::FrozenSettings));
@@ -123,13 +124,14 @@ TEST_P(SharedMemoryE2E, TicksShowWhatAFreshStartShows) {
       x_, [&](const QImage& s) { return s == expected; }, 5000);
   EXPECT_TRUE(!shot.isNull() && shot == expected) << "the ticks left another picture";
 
-  // A step of the hands at 800 x 600 is some 10 KB of PutImage; through the segment it is
-  // a few requests of 40 bytes.
+  // A step of the hands is some 10 KB of PutImage at 800 x 600, 30 KB at 1920 x 1080;
+  // through the segment it is a few requests of 40 bytes.
   if (c.shared) {
     EXPECT_LT(perSecond, 2048) << "bytes written per second";
-    // A step is some 10 KB of pixels; those of the steps before have gone back once the
-    // server had read them. The segment is 64 KB.
-    EXPECT_LE(sharedKb, 24) << "kB of the segment resident";
+    // Of its 256 KB the segment keeps resident the first picture's strips (64 KB, free
+    // once sent) and one step's pixels, written over by the next once the server has
+    // read them.
+    EXPECT_LE(sharedKb, 112) << "kB of the segment resident";
   } else {
     EXPECT_GT(perSecond, 2048) << "bytes written per second";
   }
@@ -143,9 +145,15 @@ TEST_P(SharedMemoryE2E, TicksShowWhatAFreshStartShows) {
 INSTANTIATE_TEST_SUITE_P(
     Servers, SharedMemoryE2E,
     ::testing::Values(
-        ServerCase{"Shared", "always", {}, {}, false, "through shared memory", true},
+        ServerCase{"Shared", "always", {}, {}, false, "through shared memory", true, {1920, 1080}},
         // A step at 800 x 600 fits the socket's send buffer: PutImage costs no fence.
-        ServerCase{"SmallTicksByPutImage", nullptr, {}, {}, false, "through shared memory", false},
+        ServerCase{"SmallTicksByPutImage",
+                   nullptr,
+                   {},
+                   {},
+                   false,
+                   "by PutImage: a tick fits the socket",
+                   false},
         ServerCase{"NoExtension",
                    "always",
                    {},
