@@ -85,8 +85,8 @@ std::string X11Surface::AttachSegment() {
   socklen_t size = sizeof sendBuffer;
   const std::uint64_t screenBytes =
       std::uint64_t{screen_->width_in_pixels} * std::uint64_t{screen_->height_in_pixels} * 4;
-  if (!always && ::getsockopt(fd, SOL_SOCKET, SO_SNDBUF, &sendBuffer, &size) == 0 &&
-      screenBytes / 256 <= static_cast<std::uint64_t>(sendBuffer) / 4) {
+  if (::getsockopt(fd, SOL_SOCKET, SO_SNDBUF, &sendBuffer, &size) != 0) sendBuffer = 0;
+  if (!always && screenBytes / 256 <= static_cast<std::uint64_t>(sendBuffer) / 4) {
     return "a tick fits the socket";
   }
   // The pixels get a connection of their own, which the loop never waits on: the server's
@@ -95,6 +95,11 @@ std::string X11Surface::AttachSegment() {
   if (xcb_connection_has_error(pixels) != 0) {
     xcb_disconnect(pixels);
     return "no second connection to the server";
+  }
+  // The first picture goes this way too: as large a buffer as the first connection's.
+  if (sendBuffer > 0) {
+    const int half = sendBuffer / 2;  // the kernel doubles what it is asked for
+    ::setsockopt(xcb_get_file_descriptor(pixels), SOL_SOCKET, SO_SNDBUF, &half, sizeof half);
   }
   const std::string refused = AttachSegmentTo(pixels);
   if (!refused.empty()) {
