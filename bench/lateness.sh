@@ -7,8 +7,9 @@
 # Starts the saver (or, with --floor, build/bench/floor as a check of the method) on a fresh
 # Xvfb, waits until it has armed, then attaches strace for `seconds` (default 20) and
 # timestamps each write to the X connection against CLOCK_REALTIME. Writes less than 100 ms
-# apart form one burst; a burst whose writes carry PutImage requests (opcode 72) is a step
-# of the hands. A step's lateness is how far into its wall-clock second its last write ends,
+# apart form one burst; a burst whose writes carry PutImage requests (opcode 72), or
+# ShmPutImage (MIT-SHM's opcode on this server, minor 3), is a step of the hands. A step's
+# lateness is how far into its wall-clock second its last write ends,
 # which is when the X server has every pixel of it; lateness of its first write is printed
 # too. Then the median and the largest lateness, the intervals between steps, the writes per
 # step, and what else the client wrote, so that one can see the steps are the tick's puts
@@ -51,7 +52,7 @@ source "$(dirname "$0")/../tools/packages.sh"
 install_missing strace
 source "$(dirname "$0")/../tools/xvfb.sh"
 source "$(dirname "$0")/measure.sh"
-require "$exe" Xvfb strace
+require "$exe" Xvfb strace xdpyinfo
 if [[ $client == floor && ! -x $floor ]]; then
   echo "$0: no floor program at $floor (build the bench target floor)" >&2
   exit 1
@@ -68,6 +69,9 @@ else
 fi
 sleep "$warmup"
 kill -0 "$pid" 2>/dev/null || { echo "$0: the $client ended during the warm-up" >&2; exit 1; }
+# The server numbers its extensions' requests itself; -1 when it has no MIT-SHM.
+shm=$(DISPLAY=$display xdpyinfo -queryExtensions | sed -n 's/^ *MIT-SHM *(opcode: \([0-9]*\).*/\1/p')
+shm=${shm:--1}
 
 # -xx: every byte in hex, so the first one of a write, a request's opcode, can be read.
 trace=$work/trace
@@ -88,7 +92,7 @@ grep -q . "$trace" || {
 printf '%s on %s, %s s traced after %s s warm-up\n' "$client" "$size" "$seconds" "$warmup"
 
 if ((requests)); then
-  awk -v gap=0.1 '
+  awk -v gap=0.1 -v shm="$shm" '
     function hex(h) { return index("0123456789abcdef", substr(h, 1, 1)) * 16 + index("0123456789abcdef", substr(h, 2, 1)) - 17 }
     function byte(i) { return hex(substr(hdr, 2 * i + 1, 2)) }
     # Takes requests apart from the bytes (in hex) that reached the server; the header of
@@ -107,7 +111,12 @@ if ((requests)); then
           size = 4 * (byte(4) + 256 * byte(5) + 65536 * byte(6) + 16777216 * byte(7)); base = 4
         }
         if (byte(0) == 72 && want < 16 + base) { want = 16 + base; continue }
+        if (byte(0) == shm && byte(1) == 3 && want < 24) { want = 24; continue }
         if (byte(0) == 72) { puts++; rows = rows " " (byte(14 + base) + 256 * byte(15 + base)); bytes += size }
+        else if (byte(0) == shm && byte(1) == 3) {
+          puts++; rows = rows " " (byte(22) + 256 * byte(23)) "s"; bytes += size
+          shared += 4 * (byte(20) + 256 * byte(21)) * (byte(22) + 256 * byte(23))
+        }
         else other[byte(0)]++
         skip = size - hlen; hdr = ""; hlen = 0; want = 4
       }
@@ -116,9 +125,9 @@ if ((requests)); then
       if (!writes) return
       if (puts) {
         steps++; sum += puts; list[steps] = puts
-        printf "step %d: %d PutImage, %.1f KB, in %d writes; rows:%s\n", steps, puts, bytes / 1024, writes, rows
+        printf "step %d: %d PutImage, %.1f KB, in %d writes (%.1f KB of pixels in shared memory); rows (s: shared):%s\n", steps, puts, bytes / 1024, writes, shared / 1024, rows
       }
-      puts = 0; rows = ""; bytes = 0; writes = 0
+      puts = 0; rows = ""; bytes = 0; writes = 0; shared = 0
     }
     BEGIN { want = 4 }
     {
@@ -148,7 +157,7 @@ if ((requests)); then
     }' "$trace"
   exit
 fi
-awk -v gap=0.1 '
+awk -v gap=0.1 -v shm="$shm" '
   # Lines: [pid] seconds.micros syscall(fd, ...) = bytes <duration>
   {
     if ($1 ~ /^[0-9]+$/) { $1 = ""; $0 = substr($0, 2) }
@@ -158,8 +167,9 @@ awk -v gap=0.1 '
     fd = $2; sub(/^[a-z]+\(/, "", fd); sub(/,.*/, "", fd)
     if (fd == 1 || fd == 2) next
     # A write that goes on with what the one before left unsent starts inside a request.
-    op = "?"
+    op = "?"; minor = -1
     if (!partial && match($0, /"\\x[0-9a-f][0-9a-f]/)) op = hex(substr($0, RSTART + 3, 2))
+    if (!partial && match($0, /"\\x[0-9a-f][0-9a-f]\\x[0-9a-f][0-9a-f]/)) minor = hex(substr($0, RSTART + 7, 2))
     asked = 0
     rest = $0
     while (match(rest, /iov_len=[0-9]+/)) {
@@ -174,7 +184,7 @@ awk -v gap=0.1 '
     if (n > 0 && t - last > gap) close_burst()
     if (count == 0) first = t
     count++
-    if (op == 72) puts = 1
+    if (op == 72 || (op == shm && minor == 3)) puts = 1
     else if (op != "?") others[op]++
     else if (!partial) others["unreadable"]++
     partial = written >= 0 && written < asked

@@ -17,7 +17,7 @@ esac
 
 # What building and running need; the tests add their tools.
 run_packages=(
-  build-essential cmake ninja-build pkg-config libxcb1-dev libxcb-randr0-dev
+  build-essential cmake ninja-build pkg-config libxcb1-dev libxcb-randr0-dev libxcb-shm0-dev
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-wayland libgl-dev
   qt6-tools-dev qt6-l10n-tools
   libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev

@@ -43,7 +43,8 @@ X11Connection::X11Connection(xcb_connection_t* connection, xcb_screen_t* screen)
   // poll() calls a local socket writable only while at most a quarter of its send buffer
   // waits for the reader, and xcb polls before each write: with the default buffer a tick
   // at 3840 x 2160 (some 110 KB) waits for the server part way, a wake-up each time. The
-  // kernel caps this at net.core.wmem_max.
+  // kernel caps this at net.core.wmem_max. Ticks by PutImage need it, not those through
+  // shared memory.
   const int fd = xcb_get_file_descriptor(connection_);
   int sendBuffer = 0;
   socklen_t size = sizeof sendBuffer;

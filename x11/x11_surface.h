@@ -1,17 +1,23 @@
 #pragma once
 
+#include <xcb/shm.h>
 #include <xcb/xcb.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/picture_scaler.h"
 #include "core/pixels.h"
 #include "x11/x11_choices.h"
+#include "x11/x11_requests.h"
 
 // Where the picture's pixels go: a drawable with the image control at some place in it,
-// filled through the scaler a few requests at a time, black around it.
+// filled through the scaler a few requests at a time, black around it. Where a tick's
+// PutImage would not fit the socket's send buffer (large screens), the pixels go through a
+// segment of shared memory on a second connection, if the server attaches one; by
+// PutImage where it cannot or while the segment's free part is too small.
 class X11Surface {
  public:
   X11Surface(xcb_connection_t* connection, const xcb_screen_t* screen);
@@ -43,10 +49,20 @@ class X11Surface {
 
  private:
   void FitRequests();
+  void SetUpSharedMemory();
+  std::string AttachSegment();
+  std::string AttachSegmentTo(xcb_connection_t* pixels);
+  void CollectAnswers();
+  void FinishPuts();
+  bool PutShared(const Rect& r);
   void PutScaled(const Rect& targetRect);
+  void PutImage(const Rect& r);  // within the target
+  void Swap(std::uint32_t* pixels, std::size_t count) const;
   void FillBands(const Rect& drawableRect);
 
   xcb_connection_t* connection_;
+  xcb_connection_t* draw_ =
+      connection_;  // where pixels go: a connection of their own, with a segment
   const xcb_screen_t* screen_;
   xcb_drawable_t drawable_ = 0;
   xcb_gcontext_t gc_ = 0;
@@ -56,4 +72,10 @@ class X11Surface {
   std::uint32_t maxRequestBytes_ = 0;  // of one PutImage, as far as the surface sends
   PictureScaler scaler_;
   std::vector<std::uint32_t> strip_;
+
+  bool sharedTried_ = false;
+  xcb_shm_seg_t segment_ = 0;  // 0: no shared memory, PutImage only
+  std::uint8_t* shared_ = nullptr;
+  std::optional<SegmentRing> ring_;
+  std::uint32_t sharedRectBytes_ = 0;  // larger rectangles go by PutImage
 };

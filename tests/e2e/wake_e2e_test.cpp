@@ -28,13 +28,6 @@ void PrintTo(const ClockCase& c, std::ostream* os) {
 class WakeE2E : public xharness::SaverFixture, public ::testing::WithParamInterface<ClockCase> {};
 
 TEST_P(WakeE2E, TheArmedSaverWakesAboutOnceASecond) {
-  if (GetParam().screen.width() > 1920) {
-    // A tick there fits the socket's send buffer only as large as the saver asks for it.
-    QFile limit("/proc/sys/net/core/wmem_max");
-    if (!limit.open(QIODevice::ReadOnly) || limit.readAll().trimmed().toLongLong() < (1 << 20)) {
-      GTEST_SKIP() << "net.core.wmem_max is below 1 MiB: the saver's send buffer stays small";
-    }
-  }
   StartServer(GetParam().screen);
   if (GetParam().frozen) FreezeClock(clockcheck::FrozenMoment, clockcheck::FrozenSettings);
   StartSaver();
@@ -48,7 +41,8 @@ TEST_P(WakeE2E, TheArmedSaverWakesAboutOnceASecond) {
   QThread::msleep(kSeconds * 1000);
   const long long woken = xharness::WakeUps(pid) - before;
   // Every 300 ms would be more than 16, so would a tick that has to wait for the server to
-  // read it; the ticks go on under a clock that stands still.
+  // read it (at 3840 x 2160 by PutImage, with a kernel's default socket buffer); the ticks
+  // go on under a clock that stands still.
   EXPECT_LE(woken, kSeconds + 3) << GetParam().name;
   EXPECT_GE(woken, kSeconds - 2) << GetParam().name;
   ASSERT_TRUE(xharness::Key(x_, "a"));

@@ -140,9 +140,15 @@ bool XServer::StartScreens(const QStringList& screens, QString* error, int timeo
   arguments << "-noreset"
             << "-nolisten"
             << "tcp"
-            << "-displayfd" << QString::number(fds[1]);
+            << "-displayfd" << QString::number(fds[1]) << extraArguments_;
   server_.KeepOpen(fds[1]);
-  const bool started = server_.Start("Xvfb", arguments, QProcessEnvironment::systemEnvironment());
+  QString program = "Xvfb";
+  if (!launcher_.isEmpty()) {
+    arguments.prepend(program);
+    arguments = launcher_.mid(1) + arguments;
+    program = launcher_.first();
+  }
+  const bool started = server_.Start(program, arguments, QProcessEnvironment::systemEnvironment());
   ::close(fds[1]);
   const QString number = started ? ReadDisplayNumber(fds[0], timeoutMs) : QString();
   ::close(fds[0]);

@@ -86,6 +86,12 @@ class XServer {
   XServer(const XServer&) = delete;
   XServer& operator=(const XServer&) = delete;
 
+  // From the next Start on: Xvfb run through `launcher` (a program and its arguments, such
+  // as {"unshare", "--ipc"}) and with `arguments` added to its own.
+  void Customise(const QStringList& launcher, const QStringList& arguments) {
+    launcher_ = launcher;
+    extraArguments_ = arguments;
+  }
   bool Start(QSize size, QString* error, int timeoutMs = 15000);
   // Screens as Xvfb takes them ("800x600x8"), the first being screen 0; Size() is its size.
   bool StartScreens(const QStringList& screens, QString* error, int timeoutMs = 15000);
@@ -103,6 +109,8 @@ class XServer {
   Child server_;
   QString display_;
   QSize size_;
+  QStringList launcher_;
+  QStringList extraArguments_;
 };
 
 struct CommandResult {
