@@ -317,7 +317,7 @@ void ClockPicture::PrepareCaption() {
     std::array<double, 256> advance{};
     for (int b = 0; b < 256; ++b) {
       const char shown = b == '0' ? ZeroShownAs : static_cast<char>(b);
-      advance[b] = canvas_->TextAdvance(std::string_view(&shown, 1));
+      advance[static_cast<std::size_t>(b)] = canvas_->TextAdvance(std::string_view(&shown, 1));
     }
     double width = 0;
     for (const char c : CaptionText_) width += advance[static_cast<unsigned char>(c)];
