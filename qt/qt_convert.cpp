@@ -2,18 +2,6 @@
 
 #include <cstring>
 
-QRegion ToQRegion(const Region& region) {
-  QRegion out;
-  for (const Rect& r : region) out += ToQRect(r);
-  return out;
-}
-
-Region FromQRegion(const QRegion& region) {
-  Region out;
-  for (const QRect& r : region) out += FromQRect(r);
-  return out;
-}
-
 QImage WrapPixels(PixelBuffer& pixels) {
   return QImage(reinterpret_cast<uchar*>(pixels.Data()), pixels.Width(), pixels.Height(),
                 static_cast<qsizetype>(pixels.Stride() * sizeof(Pixel)), QImage::Format_RGB32);

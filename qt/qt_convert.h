@@ -2,7 +2,6 @@
 
 #include <QImage>
 #include <QRect>
-#include <QRegion>
 #include <QSize>
 
 #include "core/pixels.h"
@@ -19,11 +18,6 @@ inline Rect FromQRect(const QRect& r) {
 inline QSize ToQSize(Size s) {
   return QSize(s.width, s.height);
 }
-inline Size FromQSize(QSize s) {
-  return {s.width(), s.height()};
-}
-QRegion ToQRegion(const Region& region);
-Region FromQRegion(const QRegion& region);
 
 // An image on the buffer's own pixels: drawing on it draws on the buffer, which must outlive
 // it and keep its size meanwhile.
