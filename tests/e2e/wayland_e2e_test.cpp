@@ -250,13 +250,15 @@ TEST_F(WaylandE2E, TheDialogSavesOnEnter) {
   ASSERT_NO_FATAL_FAILURE(StartCompositor({800, 600}));
   ASSERT_NO_FATAL_FAILURE(StartProgram("/c"));
   const auto dialogShown = [](const QImage& shot) {
-    // Its light face, somewhere on the dark desktop.
+    // Its light face, somewhere on the dark desktop: a field of light, more than weston's
+    // pointer sprite can light (a 24-pixel arrow touches at most nine of these samples).
+    int light = 0;
     for (int y = 0; y < shot.height(); y += 8) {
       for (int x = 0; x < shot.width(); x += 8) {
-        if (qGray(shot.pixel(x, y)) > 200) return true;
+        if (qGray(shot.pixel(x, y)) > 200) ++light;
       }
     }
-    return false;
+    return light > 100;
   };
   ASSERT_TRUE(dialogShown(xharness::ScreenshotWhere(x_, dialogShown, 15000)))
       << "no dialog; it said: " << program_.Output().toStdString();
