@@ -48,6 +48,9 @@ class Canvas {
   virtual void SetFontName(const std::string& name) = 0;
   virtual void SetFontStyle(FontStyle style) = 0;
   virtual void SetFontSize(int points) = 0;  // at 96 pixels per inch
+  // Text is drawn and measured this many times the size SetFontSize gives: the picture's
+  // caption at the screen's own pixels. 1 unless set.
+  virtual void SetFontScale(double scale) = 0;
   virtual void SetFontColor(TColor color) = 0;
 
   virtual void MoveTo(int x, int y) = 0;
@@ -82,6 +85,10 @@ using CanvasMaker = std::function<std::unique_ptr<Canvas>(PixelBuffer& pixels)>;
 
 // Pixel size of a font given in points at 96 pixels per inch (40 points give 53).
 int PointsToPixels(int points);
+
+// The pixel size of a font of these points drawn `scale` times as large, at least 1; at
+// scale 1 it is PointsToPixels exactly.
+int ScaledFontPixels(int points, double scale);
 
 // A 0xBBGGRR colour as an opaque pixel.
 Pixel ToPixel(TColor color);

@@ -202,7 +202,14 @@ void FtCanvas::SetFontStyle(FontStyle style) {
 }
 
 void FtCanvas::SetFontSize(int points) {
-  fontPixels_ = std::max(PointsToPixels(points), 1);
+  fontPoints_ = points;
+  fontPixels_ = ScaledFontPixels(fontPoints_, fontScale_);
+  font_ = nullptr;
+}
+
+void FtCanvas::SetFontScale(double scale) {
+  fontScale_ = scale;
+  fontPixels_ = ScaledFontPixels(fontPoints_, fontScale_);
   font_ = nullptr;
 }
 

@@ -29,6 +29,7 @@ class FtCanvas : public Canvas {
   void SetFontName(const std::string& name) override;
   void SetFontStyle(FontStyle style) override;
   void SetFontSize(int points) override;
+  void SetFontScale(double scale) override;
   void SetFontColor(TColor color) override { fontColor_ = color; }
 
   void MoveTo(int x, int y) override;
@@ -68,7 +69,9 @@ class FtCanvas : public Canvas {
   TColor brushColor_ = 0xFFFFFF;
   std::string fontName_;
   FontStyle fontStyle_;
-  int fontPixels_ = 16;  // Qt's and GDI's default of 12 points
+  int fontPoints_ = 12;  // Qt's and GDI's default
+  double fontScale_ = 1.0;
+  int fontPixels_ = 16;
   TColor fontColor_ = 0x000000;
   mutable FtFontSize* font_ = nullptr;  // resolved on first use, owned by the font cache
   int penX_ = 0;

@@ -76,7 +76,14 @@ void QtCanvas::SetFontStyle(FontStyle style) {
 }
 
 void QtCanvas::SetFontSize(int points) {
-  font_.setPixelSize(PointsToPixels(points) > 0 ? PointsToPixels(points) : 1);
+  fontPoints_ = points;
+  font_.setPixelSize(ScaledFontPixels(fontPoints_, fontScale_));
+  ApplyFont();
+}
+
+void QtCanvas::SetFontScale(double scale) {
+  fontScale_ = scale;
+  font_.setPixelSize(ScaledFontPixels(fontPoints_, fontScale_));
   ApplyFont();
 }
 

@@ -25,6 +25,7 @@ class QtCanvas : public Canvas {
   void SetFontName(const std::string& name) override;
   void SetFontStyle(FontStyle style) override;
   void SetFontSize(int points) override;
+  void SetFontScale(double scale) override;
   void SetFontColor(TColor color) override;
   const QFont& Font() const { return font_; }
 
@@ -55,6 +56,8 @@ class QtCanvas : public Canvas {
   BrushStyle brushStyle_ = BrushStyle::Solid;
   TColor brushColor_ = 0xFFFFFF;
   QFont font_;
+  int fontPoints_ = 12;
+  double fontScale_ = 1.0;
   TColor fontColor_ = 0x000000;
   int penX_ = 0;
   int penY_ = 0;

@@ -96,7 +96,14 @@ void Win32Canvas::SetFontStyle(FontStyle style) {
 }
 
 void Win32Canvas::SetFontSize(int points) {
-  fontPixels_ = std::max(PointsToPixels(points), 1);
+  fontPoints_ = points;
+  fontPixels_ = ScaledFontPixels(fontPoints_, fontScale_);
+  ApplyFont();
+}
+
+void Win32Canvas::SetFontScale(double scale) {
+  fontScale_ = scale;
+  fontPixels_ = ScaledFontPixels(fontPoints_, fontScale_);
   ApplyFont();
 }
 

@@ -25,6 +25,7 @@ class Win32Canvas : public Canvas {
   void SetFontName(const std::string& name) override;
   void SetFontStyle(FontStyle style) override;
   void SetFontSize(int points) override;
+  void SetFontScale(double scale) override;
   void SetFontColor(TColor color) override;
 
   void MoveTo(int x, int y) override;
@@ -62,6 +63,8 @@ class Win32Canvas : public Canvas {
   TColor brushColor_ = 0xFFFFFF;
   std::wstring fontName_ = L"MS Sans Serif";
   FontStyle fontStyle_;
+  int fontPoints_ = 8;
+  double fontScale_ = 1.0;
   int fontPixels_ = 11;
   TColor fontColor_ = 0x000000;
   int penX_ = 0;

@@ -28,7 +28,14 @@ class TestCanvas : public Canvas {
 
   void SetFontName(const std::string&) override {}
   void SetFontStyle(FontStyle) override {}
-  void SetFontSize(int points) override { fontPixels_ = PointsToPixels(points); }
+  void SetFontSize(int points) override {
+    fontPoints_ = points;
+    fontPixels_ = ScaledFontPixels(fontPoints_, fontScale_);
+  }
+  void SetFontScale(double scale) override {
+    fontScale_ = scale;
+    fontPixels_ = ScaledFontPixels(fontPoints_, fontScale_);
+  }
   void SetFontColor(TColor color) override { fontColor_ = color; }
 
   void MoveTo(int x, int y) override;
@@ -61,6 +68,8 @@ class TestCanvas : public Canvas {
   TColor penColor_ = 0x000000;
   BrushStyle brushStyle_ = BrushStyle::Solid;
   TColor brushColor_ = 0xFFFFFF;
+  int fontPoints_ = 8;
+  double fontScale_ = 1.0;
   int fontPixels_ = PointsToPixels(8);
   TColor fontColor_ = 0x000000;
   Point position_;
