@@ -22,3 +22,6 @@ inline std::size_t ArtworkBytes() {
 // larger drawing of it. Handed to the saver by whoever starts it, since decoding a larger
 // drawing needs more than the standard library.
 using ArtworkLoader = std::function<PixelBuffer(Size size)>;
+
+// The compiled-in 800 x 600 artwork, whatever the size.
+PixelBuffer BuiltinArtwork(Size size);

@@ -140,6 +140,10 @@ PixelBuffer ClockPicture::LoadArtwork() {
   return artwork;
 }
 
+PixelBuffer BuiltinArtwork(Size) {
+  return ClockPicture::LoadArtwork();
+}
+
 void ClockPicture::CaptureFaces() {
   // Made now rather than one by one in the first minute's ticks.
   for (int f = 0; f < FaceCount; ++f) {

@@ -13,8 +13,9 @@ namespace {
 constexpr std::uint8_t ArmedTickCount = 5;
 }  // namespace
 
-THauptwin::THauptwin(Presentation& screen, SettingsRecord settings)
+THauptwin::THauptwin(Presentation& screen, SettingsRecord settings, ArtworkLoader loadArtwork)
     : screen_(screen),
+      loadArtwork_(std::move(loadArtwork)),
       offsets_(OffsetsOf(settings)),
       TimerUhr{hauptwin_form::TimerIntervalMs, hauptwin_form::TimerEnabled} {
   screen_.SetEvents(this);
@@ -37,7 +38,7 @@ const std::string& THauptwin::CaptionText() const {
 void THauptwin::FormCreate(SettingsRecord settings) {
   picture_ = std::make_unique<ClockPicture>(
       [this](PixelBuffer& pixels) { return screen_.MakeCanvas(pixels); },
-      ClockPicture::LoadArtwork(),
+      loadArtwork_(Size{PictureWidth, PictureHeight}),
       std::move(settings.caption).value_or(std::string(DefaultCaption)));
   screen_.SetPicture(&picture_->Picture());
 }

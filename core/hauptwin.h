@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "core/artwork.h"
 #include "core/keyboard_grab.h"
 #include "core/opdate.h"
 #include "core/presentation.h"
@@ -19,7 +20,10 @@ class THauptwin : public PresentationEvents {
  public:
   // The settings as read from the file, once, by whoever starts the saver. Taken by value:
   // the caption moves on into the picture rather than being copied.
-  THauptwin(Presentation& screen, SettingsRecord settings);
+  // The artwork loader gives the picture's artwork for the size it is shown at; by default
+  // the compiled-in 800 x 600 one, which the screen then stretches.
+  THauptwin(Presentation& screen, SettingsRecord settings,
+            ArtworkLoader loadArtwork = BuiltinArtwork);
   ~THauptwin();
   THauptwin(const THauptwin&) = delete;
   THauptwin& operator=(const THauptwin&) = delete;
@@ -53,6 +57,7 @@ class THauptwin : public PresentationEvents {
   void Close();
 
   Presentation& screen_;
+  ArtworkLoader loadArtwork_;
   FaceOffsets offsets_;
   Timer TimerUhr;
   std::unique_ptr<ClockPicture> picture_;
