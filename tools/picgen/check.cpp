@@ -196,11 +196,10 @@ class FaceCheck {
     const int y1 = s_.EndY(cv_ + 10);
     const double right = face_.left + kSide;
     const double bottom = face_.top + kSide;
-    const Edge edges[] = {
-        {"12", false, top_, s_.EndY(face_.top + 1), top_ - 1, x0, x1},
-        {"3", true, s_.FirstX(right - 1), right_, right_, y0, y1},
-        {"6", false, s_.FirstY(bottom - 1), bottom_, bottom_, x0, x1},
-        {"9", true, left_, s_.EndX(face_.left + 1), left_ - 1, y0, y1}};
+    const Edge edges[] = {{"12", false, top_, s_.EndY(face_.top + 1), top_ - 1, x0, x1},
+                          {"3", true, s_.FirstX(right - 1), right_, right_, y0, y1},
+                          {"6", false, s_.FirstY(bottom - 1), bottom_, bottom_, x0, x1},
+                          {"9", true, left_, s_.EndX(face_.left + 1), left_ - 1, y0, y1}};
     for (const Edge& e : edges) {
       auto lightness = [&](int across, int along) {
         return e.vertical ? Lightness(At(across, along)) : Lightness(At(along, across));
@@ -393,8 +392,9 @@ QStringList LikenessProblems(const QImage& large, const QImage& reference) {
   QStringList problems;
   const double mean = std::max({total[0], total[1], total[2]}) / (static_cast<double>(w) * h);
   if (mean > kMeanLimit) {
-    problems << QStringLiteral("reduced to %1 x %2 it differs from the picture by %3 levels on "
-                               "average (at most %4)")
+    problems << QStringLiteral(
+                    "reduced to %1 x %2 it differs from the picture by %3 levels on "
+                    "average (at most %4)")
                     .arg(w)
                     .arg(h)
                     .arg(mean, 0, 'f', 2)
@@ -405,8 +405,9 @@ QStringList LikenessProblems(const QImage& large, const QImage& reference) {
         std::max({tileSum[tile * 3], tileSum[tile * 3 + 1], tileSum[tile * 3 + 2]}) /
         tileCount[tile];
     if (tileMean > kTileLimit) {
-      problems << QStringLiteral("reduced to %1 x %2 it differs by %3 levels in the %4 x %4 "
-                                 "square at (%5, %6) (at most %7)")
+      problems << QStringLiteral(
+                      "reduced to %1 x %2 it differs by %3 levels in the %4 x %4 "
+                      "square at (%5, %6) (at most %7)")
                       .arg(w)
                       .arg(h)
                       .arg(tileMean, 0, 'f', 2)

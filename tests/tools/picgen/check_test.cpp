@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A bright star where the small picture has none.
         Fault{"StarAdded", [](QImage& p) { Fill(p, Px(60), Px(300), 14, 14, qRgb(255, 255, 255)); },
               nullptr, "square at (60, 300)"}),
-    [](const ::testing::TestParamInfo<Fault>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Fault>& tested) { return std::string(tested.param.name); });
 
 TEST(PicgenCheck, TakesOnlyFourThreeAtLeastTheSmallSize) {
   for (const QSize size : {QSize(1440, 1000), QSize(400, 300)}) {
