@@ -177,6 +177,13 @@ const Rgb CaptionInk{255, 255, 255};
 // The artwork's numerals: DejaVu Sans Bold at 17 pixels (13 points) in this colour.
 const Rgb NumeralInk{228, 234, 248};
 constexpr int NumeralPoints = 13;
+// The minute hand: 2 pixels wide in this colour. sharpness.sh holds the clock at 10:08:30,
+// which points it between the 1 and the 2; from 40 to 52 pixels out from the hub it crosses
+// nothing but the plain dial.
+const Rgb HandInk{255, 255, 0};
+constexpr int HeldMinute = 8;
+constexpr double HandFrom = 40;
+constexpr double HandTo = 52;
 
 // The points at which the picture draws this caption: 40, or smaller until it fits across.
 int CaptionPointsFor(const std::string& shown) {
@@ -307,11 +314,47 @@ int main(int argc, char** argv) {
   const Measure twelveRefMeasure = MeasureGlyphs(twelveRef, twelveRef.Bounds(), NumeralInk,
                                                  static_cast<int>(std::ceil(scale)) + 1);
 
+  // A piece of the minute hand, and the same line drawn at the laid-out scale.
+  const double handAngle = (HeldMinute - 15) * 3.14159265358979323846 / 30;
+  const double hx = std::cos(handAngle), hy = std::sin(handAngle);
+  std::array<Measure, FaceCount> handSaver;
+  for (int f = 0; f < FaceCount; ++f) {
+    const PictureRect& square = FaceRect[f];
+    const double cx = square.left + 72.5, cy = square.top + 72.5;
+    const double x1 = cx + hx * HandFrom, y1 = cy + hy * HandFrom;
+    const double x2 = cx + hx * HandTo, y2 = cy + hy * HandTo;
+    const Rect search =
+        onScreen(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
+    handSaver[static_cast<std::size_t>(f)] =
+        MeasureGlyphs(screen, search, HandInk, static_cast<int>(std::ceil(scale)) + 1);
+  }
+  const int handSide = static_cast<int>(std::ceil((HandTo - HandFrom + 8) * scale));
+  PixelBuffer handRef(handSide, handSide, FromRgb(handSaver[LocalFace].background));
+  {
+    FtCanvas canvas(handRef);
+    canvas.SetPenStyle(PenStyle::Solid);
+    canvas.SetPenColor(ToTColor(HandInk));
+    canvas.SetPenWidth(static_cast<int>(std::lround(2 * scale)));
+    const double half = (HandTo - HandFrom) / 2 * scale;
+    const double mid = handSide / 2.0;
+    canvas.MoveTo(static_cast<int>(std::lround(mid - hx * half)),
+                  static_cast<int>(std::lround(mid - hy * half)));
+    canvas.LineTo(static_cast<int>(std::lround(mid + hx * half)),
+                  static_cast<int>(std::lround(mid + hy * half)));
+    std::printf(
+        "minute hand: reference an aliased line %ld pixels wide, as the canvas draws "
+        "hands\n",
+        std::lround(2 * scale));
+  }
+  const Measure handRefMeasure =
+      MeasureGlyphs(handRef, handRef.Bounds(), HandInk, static_cast<int>(std::ceil(scale)) + 1);
+
   std::printf(
       "half-tone share = half-tone pixels / ink pixels in the box; a pixel's level is\n"
       "its colour's projection on the line from the background (0: per channel the\n"
       "median of the box's outer ring) to the ink colour (1: caption white, numerals\n"
-      "#E4EAF8); ink: level > %.2f; half-tone: ink with level < %.2f. The box: pixels of\n"
+      "#E4EAF8, minute hand yellow); ink: level > %.2f; half-tone: ink with level < %.2f. The box: "
+      "pixels of\n"
       "level >= 0.5 in the region, widened by a margin.\n",
       Tolerance, 1 - Tolerance);
   std::printf("%-10s %-12s %8s %8s %9s %9s  %s\n", "size", "region", "saver", "ref", "ink px",
@@ -319,6 +362,8 @@ int main(int argc, char** argv) {
   Row(size, "caption", captionSaver, captionRefMeasure);
   Row(size, "12 LOCAL", twelveSaver[LocalFace], twelveRefMeasure);
   Row(size, "12 UTC", twelveSaver[UtcFace], twelveRefMeasure);
+  Row(size, "hand LOCAL", handSaver[LocalFace], handRefMeasure);
+  Row(size, "hand UTC", handSaver[UtcFace], handRefMeasure);
 
   const auto save = [&](const std::string& name, const PixelBuffer& image, const Rect& box) {
     if (!box.IsEmpty()) WritePpm(out + "/" + name + ".ppm", image.Copy(box));
@@ -328,6 +373,8 @@ int main(int argc, char** argv) {
   save("twelve-local-saver", screen, twelveSaver[LocalFace].box);
   save("twelve-utc-saver", screen, twelveSaver[UtcFace].box);
   save("twelve-reference", twelveRef, twelveRefMeasure.box);
+  save("hand-local-saver", screen, handSaver[LocalFace].box);
+  save("hand-reference", handRef, handRefMeasure.box);
   const PictureRect& local = FaceRect[LocalFace];
   save("dial-local-saver", screen,
        onScreen(local.left - 20, local.top - 20, local.right + 20, local.bottom + 20));

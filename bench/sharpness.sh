@@ -10,11 +10,12 @@
 # file beside it holding the caption (default "Hallo Welt"), waits until its window is up
 # and armed and two screenshots a second apart agree, and hands the screenshot to
 # build/bench/sharpness (--helper), which prints per region (the caption, the 12 of each
-# dial) the share of half-tone pixels among the ink pixels in the saver's picture and in a
-# reference: the caption drawn by the FreeType canvas in Verdana at its points times the
-# laid-out scale, white on the sky's colour; the 12 in DejaVu Sans Bold at 17 pixels (the
-# artwork's numerals) times the scale, on the dial's colour. The helper prints the exact
-# definition. The screenshot and crops of the measured boxes go to DIR as PNG (default
+# dial, a piece of each minute hand) the share of half-tone pixels among the ink pixels in
+# the saver's picture and in a reference: the caption drawn by the FreeType canvas in
+# Verdana at its points times the laid-out scale, white on the sky's colour; the 12 in
+# DejaVu Sans Bold at 17 pixels (the artwork's numerals) times the scale, on the dial's
+# colour; the hand as the canvas's aliased line, 2 pixels times the scale wide. The helper
+# prints the exact definition. The screenshot and crops of the measured boxes go to DIR as PNG (default
 # sharpness/WxH beside the program). The whole run ends after 90 s at the latest.
 set -euo pipefail
 
