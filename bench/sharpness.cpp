@@ -272,9 +272,8 @@ int main(int argc, char** argv) {
     const double x = std::floor((captionRef.Width() - canvas.TextWidth(shown)) / 2.0);
     canvas.TextOut(x, std::floor(CaptionTop * scale), shown);
     const FtCanvas::Face face = canvas.FontFace();
-    std::printf("caption \"%s\" at %d points; reference: %s %s at %d pixels (scale %.3f)\n",
-                caption.c_str(), points, face.family.c_str(), face.style.c_str(), face.pixels,
-                scale);
+    std::printf("caption at %d points; reference: %s %s at %d pixels (scale %.3f)\n", points,
+                face.family.c_str(), face.style.c_str(), face.pixels, scale);
   }
   const Measure captionRefMeasure =
       MeasureGlyphs(captionRef, captionRef.Bounds(), CaptionInk, captionPad);

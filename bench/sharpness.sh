@@ -109,6 +109,7 @@ kill -0 "$saver" 2>/dev/null || { echo "$0: the saver ended" >&2; cat "$work/sav
 
 mkdir -p "$out"
 convert "$work/a.ppm" "$out/screen.png"
+printf 'caption: %s\n' "$caption"
 "$helper" "$work/a.ppm" "$caption_bytes" "$work"
 for crop in "$work"/*-*.ppm; do
   convert "$crop" "$out/$(basename "${crop%.ppm}").png"
