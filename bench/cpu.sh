@@ -4,7 +4,8 @@
 # each wall-clock second and puts two 260 x 260 regions. Not a test: it prints figures.
 #
 #   bench/cpu.sh [--size WxH] [--rounds N] [--seconds S] [--sequential]
-#                [--floor path/to/floor] [path/to/dualclock [seconds [rounds]]]
+#                [--floor path/to/floor] [--reference path/to/other/dualclock]
+#                [path/to/dualclock [seconds [rounds]]]
 #
 # Each client gets its own fresh X server. By default the three run at the same time in
 # each round, so that drift of the machine falls on all alike; --sequential runs them one
@@ -17,6 +18,11 @@
 # each wait for the X server to read is a wake-up too); the saver's resident memory (VmRSS,
 # at the end). Then the median of each column, ratios included: the median
 # of the rounds' ratios, not the ratio of medians.
+#
+# --reference runs another build of the saver as a fourth client in each round, on its own
+# X server like the others, and adds its CPU and its X server's, the ratio (saver + its X
+# server) / (reference + its X server), its wake-ups per second over the first 1.5 s and
+# after, and its resident memory: two builds compared on the same machine at the same time.
 set -euo pipefail
 
 exe=build/dualclock
@@ -25,10 +31,11 @@ rounds=5
 size=1920x1080
 concurrent=1
 floor=
+reference=
 positional=()
 while (($#)); do
   case $1 in
-    --size | --rounds | --seconds | --floor)
+    --size | --rounds | --seconds | --floor | --reference)
       (($# >= 2)) || { echo "$0: $1 needs a value" >&2; exit 2; }
       declare "${1#--}=$2"
       shift 2
@@ -55,6 +62,7 @@ source "$(dirname "$0")/../tools/xvfb.sh"
 source "$(dirname "$0")/measure.sh"
 require "$exe" Xvfb xclock
 [[ -x $floor ]] || { echo "$0: no floor program at $floor (build the bench target floor)" >&2; exit 1; }
+[[ -z $reference || -x $reference ]] || { echo "$0: no reference program at $reference" >&2; exit 1; }
 
 now_ns() { date +%s%N; }
 
@@ -75,6 +83,10 @@ launch() {
     saver)
       start_saver "saver$round"
       client[saver]=$saver
+      ;;
+    reference)
+      exe=$reference start_saver "reference$round"
+      client[reference]=$saver
       ;;
     xclock)
       DISPLAY=$display xclock -analog -update 1 -geometry "${size}+0+0" \
@@ -142,18 +154,29 @@ rows=$work/rows
 if ((concurrent)); then mode="concurrent rounds"; else mode="rounds run one after the other"; fi
 printf '%s, %s %s of %s s measured after %s s warm-up; CPU in ms per second; load %s\n' \
   "$size" "$rounds" "$mode" "$seconds" "$warmup" "$(cut -d' ' -f1-3 /proc/loadavg)"
-header='%-6s %7s %7s %7s %7s %7s %7s %8s %8s %9s %9s %9s %7s\n'
-row='%-6s %7.3f %7.3f %7.3f %7.3f %7.3f %7.3f %8.3f %8.3f %9.2f %9.2f %9.2f %7.1f\n'
+header='%-6s %7s %7s %7s %7s %7s %7s %8s %8s %9s %9s %9s %7s'
+row='%-6s %7.3f %7.3f %7.3f %7.3f %7.3f %7.3f %8.3f %8.3f %9.2f %9.2f %9.2f %7.1f'
+columns=12
+kinds=(saver xclock floor)
+if [[ -n $reference ]]; then
+  printf 'reference: %s\n' "$reference"
+  header+=' %7s %7s %8s %9s %9s %7s'
+  row+=' %7.3f %7.3f %8.3f %9.2f %9.2f %7.1f'
+  columns=18
+  kinds=(saver reference xclock floor)
+fi
+header+='\n'
+row+='\n'
+names=("" saver "saver X" xclock "xclock X" floor "floor X" "/xclock" "/floor" "wake 1.5s" "wake/s"
+  "floor w/s" "RSS MB")
+[[ -z $reference ]] || names+=(ref "ref X" "/ref" "ref 1.5s" "ref w/s" "ref MB")
 # shellcheck disable=SC2059
-printf "$header" "" saver "saver X" xclock "xclock X" floor "floor X" "/xclock" "/floor" \
-  "wake 1.5s" "wake/s" "floor w/s" "RSS MB"
+printf "$header" "${names[@]}"
 for round in $(seq "$rounds"); do
   if ((concurrent)); then
-    run_together saver xclock floor
+    run_together "${kinds[@]}"
   else
-    run_together saver
-    run_together xclock
-    run_together floor
+    for kind in "${kinds[@]}"; do run_together "$kind"; done
   fi
   values=$(awk -v a="${cpu_ms[saver]}" -v b="${x_ms[saver]}" -v c="${cpu_ms[xclock]}" \
     -v d="${x_ms[xclock]}" -v e="${cpu_ms[floor]}" -v f="${x_ms[floor]}" \
@@ -161,6 +184,12 @@ for round in $(seq "$rounds"); do
     -v r="${rss_kb[saver]}" 'BEGIN {
       print a, b, c, d, e, f, (c + d > 0) ? (a + b) / (c + d) : 0,
         (e + f > 0) ? (a + b) / (e + f) : 0, we, wa, wf, r / 1024 }')
+  if [[ -n $reference ]]; then
+    values+=" $(awk -v a="${cpu_ms[saver]}" -v b="${x_ms[saver]}" -v g="${cpu_ms[reference]}" \
+      -v h="${x_ms[reference]}" -v we="${wake_early[reference]}" \
+      -v wa="${wake_after[reference]}" -v r="${rss_kb[reference]}" 'BEGIN {
+        print g, h, (g + h > 0) ? (a + b) / (g + h) : 0, we, wa, r / 1024 }')"
+  fi
   echo "$values" >>"$rows"
   # shellcheck disable=SC2059,SC2086
   printf "$row" "$round" $values
@@ -172,4 +201,4 @@ median() {
     awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 # shellcheck disable=SC2059,SC2046
-printf "$row" median $(for i in $(seq 12); do median "$i"; done)
+printf "$row" median $(for i in $(seq "$columns"); do median "$i"; done)

@@ -2,7 +2,8 @@
 # How long from exec to the full picture: the saver against xclock, in the same rounds. Not a
 # test: it prints figures.
 #
-#   bench/start.sh [--size WxH] [--rounds N] [path/to/dualclock]
+#   bench/start.sh [--size WxH] [--rounds N] [--reference path/to/other/dualclock]
+#                  [path/to/dualclock]
 #
 # Each round starts both on fresh Xvfbs of the given size (default 1920x1080), one after the
 # other, under strace. A client's first picture is its first burst of writes to the X
@@ -10,15 +11,20 @@
 # time from the execve to that write is the start; the saver's is taken for /S, xclock's for
 # `xclock -analog -update 1` over the whole screen. Then the medians, and the median of the
 # rounds' ratios (saver ÷ xclock). Needs ptrace (root, or kernel.yama.ptrace_scope 0).
+#
+# --reference starts another build of the saver in the same rounds, the two builds taking
+# turns at going first, and adds its start and the median of the rounds' ratios saver ÷
+# reference.
 set -euo pipefail
 
 exe=build/dualclock
 size=1920x1080
 rounds=7
+reference=
 positional=()
 while (($#)); do
   case $1 in
-    --size | --rounds)
+    --size | --rounds | --reference)
       (($# >= 2)) || { echo "$0: $1 needs a value" >&2; exit 2; }
       declare "${1#--}=$2"
       shift 2
@@ -33,6 +39,7 @@ exe=${positional[0]:-$exe}
 [[ $rounds =~ ^[1-9][0-9]*$ ]] || { echo "$0: rounds must be a whole number" >&2; exit 2; }
 source "$(dirname "$0")/../tools/xvfb.sh"
 require "$exe" Xvfb xclock strace awk
+[[ -z $reference || -x $reference ]] || { echo "$0: no reference program at $reference" >&2; exit 1; }
 
 width=${size%x*} height=${size#*x}
 
@@ -66,21 +73,55 @@ home=$work/home
 mkdir -p "$home"
 cp "$exe" "$work/dualclock"
 [[ -x $(dirname "$exe")/dualclock-qt ]] && cp "$(dirname "$exe")/dualclock-qt" "$work/"
-
-printf '%-6s %10s %10s %8s\n' round saver_ms xclock_ms ratio
+if [[ -n $reference ]]; then
+  mkdir "$work/reference"
+  cp "$reference" "$work/reference/dualclock"
+  [[ -x $(dirname "$reference")/dualclock-qt ]] &&
+    cp "$(dirname "$reference")/dualclock-qt" "$work/reference/"
+  printf 'reference: %s\n' "$reference"
+  printf '%-6s %10s %10s %10s %8s %8s\n' round saver_ms ref_ms xclock_ms ratio /ref
+else
+  printf '%-6s %10s %10s %8s\n' round saver_ms xclock_ms ratio
+fi
 : >"$work/rows"
+ratio() { awk -v s="$1" -v x="$2" 'BEGIN { if (x > 0) printf "%.2f", s / x; else print "nan" }'; }
 for round in $(seq "$rounds"); do
   rm -f "$work/dualclock.in1" "$work/dualclock.in1.ini"
-  saver=$(HOME=$home run_one "saver$round" "$work/dualclock" /S)
+  if [[ -z $reference ]]; then
+    saver=$(HOME=$home run_one "saver$round" "$work/dualclock" /S)
+  else
+    rm -f "$work/reference/dualclock.in1" "$work/reference/dualclock.in1.ini"
+    # Turn about, so that neither build always starts on a machine the other has just left.
+    if ((round % 2)); then
+      saver=$(HOME=$home run_one "saver$round" "$work/dualclock" /S)
+      ref=$(HOME=$home run_one "reference$round" "$work/reference/dualclock" /S)
+    else
+      ref=$(HOME=$home run_one "reference$round" "$work/reference/dualclock" /S)
+      saver=$(HOME=$home run_one "saver$round" "$work/dualclock" /S)
+    fi
+  fi
   xclock=$(run_one "xclock$round" xclock -analog -update 1 -geometry "${width}x${height}+0+0")
-  ratio=$(awk -v s="$saver" -v x="$xclock" 'BEGIN { if (x > 0) printf "%.2f", s / x; else print "nan" }')
-  printf '%-6s %10s %10s %8s\n' "$round" "$saver" "$xclock" "$ratio" | tee -a "$work/rows"
+  if [[ -z $reference ]]; then
+    printf '%-6s %10s %10s %8s\n' "$round" "$saver" "$xclock" "$(ratio "$saver" "$xclock")" |
+      tee -a "$work/rows"
+  else
+    printf '%-6s %10s %10s %10s %8s %8s\n' "$round" "$saver" "$ref" "$xclock" \
+      "$(ratio "$saver" "$xclock")" "$(ratio "$saver" "$ref")" | tee -a "$work/rows"
+  fi
 done
+# The median of each column after the round's number.
 awk '
-  { s[NR] = $2; x[NR] = $3; r[NR] = $4 }
-  function median(a, n,   i, j, t) {
+  { for (c = 2; c <= NF; c++) v[c, NR] = $c; columns = NF }
+  function median(c, n,   i, j, t, a) {
+    for (i = 1; i <= n; i++) a[i] = v[c, i]
     for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t }
     return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
   }
-  END { printf "%-6s %10.1f %10.1f %8.2f\n", "median", median(s, NR), median(x, NR), median(r, NR) }
+  END {
+    if (columns == 4)
+      printf "%-6s %10.1f %10.1f %8.2f\n", "median", median(2, NR), median(3, NR), median(4, NR)
+    else
+      printf "%-6s %10.1f %10.1f %10.1f %8.2f %8.2f\n", "median", median(2, NR), median(3, NR),
+        median(4, NR), median(5, NR), median(6, NR)
+  }
 ' "$work/rows"
