@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/entry.h"
+#include "artwork/artwork_loader.h"
 #include "core/executable_path.h"
 #include "core/hauptwin.h"
 #include "core/settings_file.h"
@@ -41,7 +42,7 @@ int RunQtSaver(const std::string& settingsFile, int& argc, char** argv) {
   DisarmStartDeadline();
   app.setApplicationDisplayName(QString());
   QtPresentation screen;
-  THauptwin window(screen, ReadSettingsFile(settingsFile));
+  THauptwin window(screen, ReadSettingsFile(settingsFile), LoadArtworkFor);
   TerminationNotifier termination(&app);
   QObject::connect(&termination, &TerminationNotifier::terminationRequested, &screen,
                    [&screen] { screen.Close(); });

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "app/host_settings.h"
+#include "artwork/artwork_loader.h"
 #include "core/hauptwin.h"
 #include "core/settings_file.h"
 #include "posix/own_links.h"
@@ -23,7 +24,7 @@ namespace {
 // goes away.
 int RunOwnLoop(Presentation& screen, const std::function<int(int)>& run, SettingsRecord settings,
                const char* server) {
-  THauptwin window(screen, std::move(settings));
+  THauptwin window(screen, std::move(settings), LoadArtworkFor);
   screen.Show();
   if (TerminationRequested()) return 0;
   const int status = run(TerminationFd());

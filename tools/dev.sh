@@ -20,7 +20,7 @@ run_packages=(
   build-essential cmake ninja-build pkg-config libxcb1-dev libxcb-randr0-dev libxcb-shm0-dev
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-wayland libgl-dev
   qt6-tools-dev qt6-l10n-tools
-  libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev
+  libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev libstb-dev
   fonts-dejavu-core
 )
 test_packages=(
@@ -50,7 +50,7 @@ cmake --preset release -DDUALCLOCK_BUILD_TESTS=ON -DDUALCLOCK_BUILD_BENCH=ON -DD
 cmake --build --preset release --parallel "$(nproc)"
 
 echo "== Formatting"
-mapfile -t sources < <(find core posix qt x11 wayland freetype win32 app tests bench tools \
+mapfile -t sources < <(find core artwork posix qt x11 wayland freetype win32 app tests bench tools \
   \( -name '*.cpp' -o -name '*.h' \) -type f | sort)
 clang-format --dry-run --Werror "${sources[@]}"
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "artwork/artwork_loader.h"
 #include "core/hauptwin.h"
 #include "core/opdate.h"
 #include "core/settings_file.h"
@@ -41,7 +42,7 @@ int RunWin32Saver(const std::string& settingsFile, unsigned long long preview) {
     Report(error, false);  // the saver and the preview raise no box
     return 1;
   }
-  THauptwin window(*screen, ReadSettingsFile(settingsFile));
+  THauptwin window(*screen, ReadSettingsFile(settingsFile), LoadArtworkFor);
   screen->Show();
   return screen->Run();
 }
