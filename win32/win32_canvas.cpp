@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "win32/win32_ansi.h"
 
@@ -153,11 +154,63 @@ void Win32Canvas::ClearClipRect() {
   SelectClipRgn(dc_, nullptr);
 }
 
-int Win32Canvas::TextWidth(std::string_view text) const {
-  const std::wstring shown = AnsiToWide(text);
+std::vector<INT> Win32Canvas::Advances(std::wstring_view shown) const {
+  const int count = static_cast<int>(shown.size());
+  std::vector<INT> advances(shown.size());
+  if (count == 0) return advances;
+  // GDI's own places first: each character's end, unkerned.
   SIZE size{};
-  GetTextExtentPoint32W(dc_, shown.c_str(), static_cast<int>(shown.size()), &size);
-  return static_cast<int>(size.cx);
+  if (!GetTextExtentExPointW(dc_, shown.data(), count, 0, nullptr, advances.data(), &size)) {
+    return std::vector<INT>(shown.size(), 0);
+  }
+  for (int i = count - 1; i > 0; --i) advances[i] -= advances[i - 1];
+  for (int i = 0; i + 1 < count; ++i) advances[i] += Kerning(shown[i], shown[i + 1]);
+  return advances;
+}
+
+int Win32Canvas::Kerning(wchar_t left, wchar_t right) const {
+  if (!kerningRead_) {
+    kerningRead_ = true;
+    kerning_.clear();
+    std::vector<KERNINGPAIR> pairs(GetKerningPairsW(dc_, 0, nullptr));
+    if (!pairs.empty()) {
+      pairs.resize(GetKerningPairsW(dc_, static_cast<DWORD>(pairs.size()), pairs.data()));
+    }
+    for (const KERNINGPAIR& pair : pairs) {
+      if (pair.iKernAmount != 0) {
+        kerning_[static_cast<std::uint32_t>(pair.wFirst) << 16 | pair.wSecond] = pair.iKernAmount;
+      }
+    }
+  }
+  if (kerning_.empty()) return 0;
+  const auto found =
+      kerning_.find(static_cast<std::uint32_t>(left) << 16 | static_cast<std::uint16_t>(right));
+  return found == kerning_.end() ? 0 : found->second;
+}
+
+std::optional<Rect> Win32Canvas::GlyphInk(wchar_t c) const {
+  const auto known = glyphInk_.find(c);
+  if (known != glyphInk_.end()) return known->second;
+  constexpr MAT2 identity{{0, 1}, {0, 0}, {0, 0}, {0, 1}};
+  GLYPHMETRICS glyph{};
+  // The size of the bitmap GDI draws from, which a blank glyph such as the space has none of.
+  const DWORD size = GetGlyphOutlineW(dc_, c, GGO_GRAY8_BITMAP, &glyph, 0, nullptr, &identity);
+  std::optional<Rect> ink;
+  if (size == 0) {
+    ink = Rect{};
+  } else if (size != GDI_ERROR) {
+    ink =
+        Rect{static_cast<int>(glyph.gmptGlyphOrigin.x), -static_cast<int>(glyph.gmptGlyphOrigin.y),
+             static_cast<int>(glyph.gmBlackBoxX), static_cast<int>(glyph.gmBlackBoxY)};
+  }
+  glyphInk_.emplace(c, ink);
+  return ink;
+}
+
+int Win32Canvas::TextWidth(std::string_view text) const {
+  int width = 0;
+  for (const INT advance : Advances(AnsiToWide(text))) width += advance;
+  return width;
 }
 
 double Win32Canvas::TextAdvance(std::string_view text) const {
@@ -167,17 +220,47 @@ double Win32Canvas::TextAdvance(std::string_view text) const {
 TextBox Win32Canvas::MeasureText(std::string_view text) const {
   TEXTMETRICW metrics{};
   GetTextMetricsW(dc_, &metrics);
-  const int width = TextWidth(text);
-  // GDI tells no ink box: the cell, widened by the overhang of slanted or heavy glyphs and a
-  // fifth of the em either side for glyphs that reach past their advance.
-  const int spill = static_cast<int>(metrics.tmOverhang) + fontPixels_ / 5;
-  return {static_cast<int>(metrics.tmHeight), static_cast<int>(metrics.tmAscent),
-          Rect{-spill, -static_cast<int>(metrics.tmAscent), width + 2 * spill,
-               static_cast<int>(metrics.tmHeight)}};
+  const int ascent = static_cast<int>(metrics.tmAscent);
+  const int height = static_cast<int>(metrics.tmHeight);
+  TextBox box{height, ascent, Rect{}};
+  const std::wstring shown = AnsiToWide(text);
+  const std::vector<INT> advances = Advances(shown);
+  // Across, the glyphs' black boxes where TextOut puts them; down, at least the cell, as
+  // the other canvases measure it.
+  int left = 0;
+  int right = 0;
+  int top = -ascent;
+  int bottom = height - ascent;
+  bool any = false;
+  const auto ink = [&](int l, int t, int r, int b) {
+    left = any ? std::min(left, l) : l;
+    right = any ? std::max(right, r) : r;
+    top = std::min(top, t);
+    bottom = std::max(bottom, b);
+    any = true;
+  };
+  int pen = 0;
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    const std::optional<Rect> glyph = GlyphInk(shown[i]);
+    if (!glyph) {
+      // Not an outline font: the character's cell, and what a slanted or heavy one adds.
+      ink(pen, -ascent, pen + advances[i] + static_cast<int>(metrics.tmOverhang), height - ascent);
+    } else if (!glyph->IsEmpty()) {
+      ink(pen + glyph->left, glyph->top, pen + glyph->Right(), glyph->Bottom());
+    }
+    pen += advances[i];
+  }
+  // The lines run under or through the whole advance.
+  if (!shown.empty() && (fontStyle_.underline || fontStyle_.strikeOut)) {
+    ink(0, -ascent, pen, height - ascent);
+  }
+  if (any) box.ink = Rect::FromEdges(left, top, right, bottom);
+  return box;
 }
 
 void Win32Canvas::TextOut(double x, double y, std::string_view text) {
   const std::wstring shown = AnsiToWide(text);
+  const std::vector<INT> advances = Advances(shown);
   TakePixels();
   SetTextColor(dc_, fontColor_);
   if (brushStyle_ == BrushStyle::Solid) {
@@ -186,8 +269,8 @@ void Win32Canvas::TextOut(double x, double y, std::string_view text) {
   } else {
     SetBkMode(dc_, TRANSPARENT);
   }
-  ::TextOutW(dc_, static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)), shown.c_str(),
-             static_cast<int>(shown.size()));
+  ExtTextOutW(dc_, static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)), 0, nullptr,
+              shown.c_str(), static_cast<UINT>(shown.size()), advances.data());
   PutPixels();
 }
 
@@ -230,4 +313,6 @@ void Win32Canvas::ApplyFont() {
   SelectObject(dc_, font);
   if (font_ != nullptr) DeleteObject(font_);
   font_ = font;
+  kerningRead_ = false;
+  glyphInk_.clear();
 }

@@ -2,7 +2,12 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "core/canvas.h"
 
@@ -47,6 +52,13 @@ class Win32Canvas : public Canvas {
   void ApplyPen();
   void ApplyBrush();
   void ApplyFont();
+  // Where GDI puts each character of a text: its advance to the next, kerned as the font's
+  // pairs say. TextOut draws with these, so that what is measured is what is drawn.
+  std::vector<INT> Advances(std::wstring_view shown) const;
+  int Kerning(wchar_t left, wchar_t right) const;
+  // A glyph's black box, its origin at the pen on the baseline; none for a blank glyph
+  // (empty) or a font without outlines (nullopt).
+  std::optional<Rect> GlyphInk(wchar_t c) const;
 
   PixelBuffer& pixels_;
   HDC dc_ = nullptr;
@@ -56,6 +68,11 @@ class Win32Canvas : public Canvas {
   HPEN pen_ = nullptr;
   HBRUSH brush_ = nullptr;
   HFONT font_ = nullptr;
+  // The selected font's kerning pairs, (left << 16 | right) to pixels; read when first asked.
+  mutable std::unordered_map<std::uint32_t, int> kerning_;
+  mutable bool kerningRead_ = false;
+  // The selected font's glyph boxes as asked for: a long caption repeats its letters.
+  mutable std::unordered_map<wchar_t, std::optional<Rect>> glyphInk_;
   PenStyle penStyle_ = PenStyle::Solid;
   int penWidth_ = 1;
   TColor penColor_ = 0x000000;

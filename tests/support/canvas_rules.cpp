@@ -1,5 +1,6 @@
 #include "tests/support/canvas_rules.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -250,52 +251,95 @@ TEST_P(CanvasRules, TextIsAntialiasedInTheFontColour) {
   EXPECT_GT(between, 20);  // the round letter's edges
 }
 
+struct FontCase {
+  const char* name;
+  int points;
+  FontStyle style;
+  double scale;
+};
+
+void UseFont(Canvas& c, const FontCase& f) {
+  c.SetFontName("Verdana");
+  c.SetFontStyle(f.style);
+  c.SetFontSize(f.points);
+  c.SetFontScale(f.scale);
+  c.SetFontColor(0xFFFFFF);
+}
+
+// The caption's font as the picture has it and as a large screen scales it, and the sizes
+// and styles the other texts use.
 TEST_P(CanvasRules, TextMeasuresAsItIsDrawn) {
-  PixelBuffer pixels(600, 120, Black);
-  const std::unique_ptr<Canvas> canvas = GetParam().make(pixels);
-  UseCaptionFont(*canvas);
-  for (const char* text : {"H", "QX\xD8RZV", "AVAVAV", "Wolfgang \x80 \xE9t\xE9"}) {
-    SCOPED_TRACE(text);
-    const TextBox box = canvas->MeasureText(text);
-    EXPECT_EQ(canvas->TextWidth(text), static_cast<int>(std::lround(canvas->TextAdvance(text))));
-    EXPECT_GT(box.ascent, 0);
-    EXPECT_GT(box.height, box.ascent);
-    // The ink, drawn with the cell's top-left corner at (20, 20), lies in the measured box.
-    PixelBuffer drawn(600, 120, Black);
-    {
-      const std::unique_ptr<Canvas> on = GetParam().make(drawn);
-      UseCaptionFont(*on);
-      on->SetBrushStyle(BrushStyle::Clear);
-      on->TextOut(20, 20, text);
+  const FontCase fonts[] = {
+      {"Caption", 40, {}, 1.0},
+      {"CaptionScaled", 40, {}, 3.6},
+      {"Bold", 40, {.bold = true}, 1.0},
+      {"Italic", 40, {.italic = true}, 1.0},
+      {"Small", 8, {}, 1.0},
+      {"SmallScaled", 12, {}, 3.6},
+  };
+  for (const FontCase& font : fonts) {
+    SCOPED_TRACE(font.name);
+    PixelBuffer scratch(10, 10, Black);
+    const std::unique_ptr<Canvas> canvas = GetParam().make(scratch);
+    UseFont(*canvas, font);
+    for (const char* text : {"H", "QX\xD8RZV", "AVAVAV", "Wolfgang \x80 \xE9t\xE9", "jWy."}) {
+      SCOPED_TRACE(text);
+      const TextBox box = canvas->MeasureText(text);
+      const int width = canvas->TextWidth(text);
+      EXPECT_EQ(width, static_cast<int>(std::lround(canvas->TextAdvance(text))));
+      EXPECT_GT(box.ascent, 0);
+      EXPECT_GT(box.height, box.ascent);
+      // The ink, drawn with the cell's top-left corner an em in from the corner, lies in the
+      // measured box.
+      const int em = ScaledFontPixels(font.points, font.scale);
+      const int x = em + std::max(0, -box.ink.left);
+      const int y = em;
+      const int across = x + std::max(width, box.ink.Right()) + em;
+      const int down = y + box.ascent + std::max(box.height - box.ascent, box.ink.Bottom()) + em;
+      const PixelBuffer blank(across, down, Black);
+      PixelBuffer drawn = blank;
+      {
+        const std::unique_ptr<Canvas> on = GetParam().make(drawn);
+        UseFont(*on, font);
+        on->SetBrushStyle(BrushStyle::Clear);
+        on->TextOut(x, y, text);
+      }
+      const Rect ink = DiffBox(blank, drawn);
+      const Rect measured = box.ink.Translated(x, y + box.ascent);
+      EXPECT_TRUE(Rect::FromEdges(measured.left - 1, measured.top - 1, measured.Right() + 1,
+                                  measured.Bottom() + 1)
+                      .Contains(ink))
+          << "ink " << ink.left << "," << ink.top << " " << ink.width << "x" << ink.height
+          << " measured " << measured.left << "," << measured.top << " " << measured.width << "x"
+          << measured.height;
+      EXPECT_LE(std::abs(ink.left - measured.left), 1);
+      EXPECT_LE(std::abs(ink.Right() - measured.Right()), 1);
     }
-    const Rect ink = DiffBox(PixelBuffer(600, 120, Black), drawn);
-    const Rect measured = box.ink.Translated(20, 20 + box.ascent);
-    EXPECT_TRUE(Rect::FromEdges(measured.left - 1, measured.top - 1, measured.Right() + 1,
-                                measured.Bottom() + 1)
-                    .Contains(ink))
-        << "ink " << ink.left << "," << ink.top << " " << ink.width << "x" << ink.height
-        << " measured " << measured.left << "," << measured.top << " " << measured.width << "x"
-        << measured.height;
-    EXPECT_LE(std::abs(ink.left - measured.left), 1);
-    EXPECT_LE(std::abs(ink.Right() - measured.Right()), 1);
   }
 }
 
 TEST_P(CanvasRules, ASolidBrushPaintsTheTextCellAClearOneDoesNot) {
-  for (const BrushStyle style : {BrushStyle::Solid, BrushStyle::Clear}) {
-    PixelBuffer pixels(400, 120, Black);
-    int width = 0;
-    {
-      const std::unique_ptr<Canvas> canvas = GetParam().make(pixels);
-      UseCaptionFont(*canvas);
-      canvas->SetBrushColor(0xFF0000);
-      canvas->SetBrushStyle(style);
-      width = canvas->TextWidth("H");
-      canvas->TextOut(10, 10, "H");
+  // A kerned pair's cell is as wide as the text is measured.
+  for (const char* text : {"H", "AVA"}) {
+    SCOPED_TRACE(text);
+    for (const BrushStyle style : {BrushStyle::Solid, BrushStyle::Clear}) {
+      PixelBuffer pixels(400, 120, Black);
+      int width = 0;
+      {
+        const std::unique_ptr<Canvas> canvas = GetParam().make(pixels);
+        UseCaptionFont(*canvas);
+        canvas->SetBrushColor(0xFF0000);
+        canvas->SetBrushStyle(style);
+        width = canvas->TextWidth(text);
+        canvas->TextOut(10, 10, text);
+      }
+      // The cell's top row lies above the letters' ink.
+      const Pixel cell = style == BrushStyle::Solid ? Blue : Black;
+      EXPECT_EQ(pixels.At(10, 11), cell);
+      EXPECT_EQ(pixels.At(10 + width - 1, 11), cell);
+      EXPECT_EQ(pixels.At(9, 11), Black);
+      EXPECT_EQ(pixels.At(10 + width, 11), Black);
     }
-    // The cell's top-left corner lies above the letter's ink.
-    EXPECT_EQ(pixels.At(11, 11), style == BrushStyle::Solid ? Blue : Black);
-    EXPECT_EQ(pixels.At(10 + width, 11), Black);
   }
 }
 

@@ -1,6 +1,6 @@
-// The core drawn by GDI: the canvas's rules, the hands at their angles and the caption, as
-// the Qt canvas draws them on Linux. Fonts differ between the two, so text is compared by
-// its shape, not pixel for pixel.
+// The core drawn by GDI: the rules every canvas keeps, what GDI's canvas adds to them, the
+// hands at their angles and the caption, as the Qt canvas draws them on Linux. Fonts differ
+// between the two, so text is compared by its shape, not pixel for pixel.
 // windows.h first: it renames TextOut, and the canvas must be declared under one name.
 #include "win32/win32_canvas.h"
 
@@ -20,6 +20,10 @@
 #include "core/opdate.h"
 #include "core/pixels.h"
 #include "tests/core/render_fixture.h"
+#include "tests/support/canvas_rules.h"
+
+INSTANTIATE_TEST_SUITE_P(Gdi, CanvasRules, ::testing::Values(CanvasUnderTest{"Gdi", MakeCanvas}),
+                         CanvasRulesName);
 
 namespace {
 
@@ -29,79 +33,6 @@ constexpr Pixel Blue = 0xFF0000FF;
 constexpr Pixel Green = 0xFF00FF00;
 constexpr Pixel Yellow = 0xFFFFFF00;
 constexpr Pixel Grey = 0xFF808080;
-
-struct PixelProbe {
-  int x;
-  int y;
-  Pixel expected;
-};
-
-struct DrawingCase {
-  const char* name;
-  std::function<void(Canvas&)> draw;
-  std::vector<PixelProbe> probes;
-};
-
-TEST(Win32Canvas, LeavesTheExpectedPixels) {
-  const DrawingCase cases[] = {
-      {"ColoursAreBlueGreenRed",
-       [](Canvas& c) {
-         c.SetPenColor(0x0000FF);
-         c.MoveTo(1, 1);
-         c.LineTo(5, 1);
-         c.SetPenColor(0xFF0000);
-         c.MoveTo(1, 3);
-         c.LineTo(5, 3);
-         c.SetPenColor(0x00FF00);
-         c.MoveTo(1, 5);
-         c.LineTo(5, 5);
-       },
-       {{3, 1, Red}, {3, 3, Blue}, {3, 5, Green}}},
-      {"LinesIncludeBothEndsAndContinueFromTheLastPoint",
-       [](Canvas& c) {
-         c.SetPenColor(0x0000FF);
-         c.MoveTo(2, 2);
-         c.LineTo(10, 2);
-         c.LineTo(10, 8);
-       },
-       {{2, 2, Red}, {10, 2, Red}, {10, 8, Red}, {11, 2, Black}, {10, 9, Black}, {1, 2, Black}}},
-      {"EllipsesFillTheirBoxWithoutItsRightAndBottomEdges",
-       [](Canvas& c) {
-         c.SetPenColor(0x0000FF);
-         c.SetBrushColor(0x00FF00);
-         c.Ellipse(4, 4, 15, 15);
-       },
-       {{9, 9, Green}, {9, 4, Red}, {4, 9, Red}, {9, 15, Black}, {15, 9, Black}, {4, 4, Black}}},
-      {"AClearPenDrawsNoLine",
-       [](Canvas& c) {
-         c.SetPenStyle(PenStyle::Clear);
-         c.MoveTo(1, 1);
-         c.LineTo(20, 1);
-       },
-       {{1, 1, Black}, {10, 1, Black}, {20, 1, Black}}},
-      {"NothingIsDrawnOutsideTheClipUntilItIsCleared",
-       [](Canvas& c) {
-         c.SetPenColor(0x0000FF);
-         c.SetClipRect(Rect{0, 0, 8, 24});
-         c.MoveTo(2, 4);
-         c.LineTo(14, 4);
-         c.ClearClipRect();
-         c.MoveTo(2, 6);
-         c.LineTo(14, 6);
-       },
-       {{7, 4, Red}, {8, 4, Black}, {14, 4, Black}, {14, 6, Red}}},
-  };
-  for (const DrawingCase& c : cases) {
-    PixelBuffer pixels(24, 24, Black);
-    {
-      const std::unique_ptr<Canvas> canvas = MakeCanvas(pixels);
-      c.draw(*canvas);
-    }
-    for (const PixelProbe& p : c.probes) {
-      EXPECT_EQ(pixels.At(p.x, p.y), p.expected) << c.name << " at (" << p.x << ", " << p.y << ")";
-    }
-  }
-}
 
 // Pixels changed in the buffer between two drawing calls stay: the canvas does not put back
 // what it held before.
@@ -119,21 +50,28 @@ TEST(Win32Canvas, KeepsWhatOthersWroteBetweenCalls) {
   EXPECT_EQ(pixels.At(3, 2), Red);
 }
 
-TEST(Win32Canvas, FortyPointTextIsAsWideAsItsLetters) {
-  PixelBuffer pixels(400, 100, Black);
-  const std::unique_ptr<Canvas> canvas = MakeCanvas(pixels);
-  canvas->SetFontName("Verdana");
-  canvas->SetFontSize(40);
-  EXPECT_EQ(canvas->TextWidth(""), 0);
-  const int h = canvas->TextWidth("H");
-  EXPECT_GT(h, 20);
-  EXPECT_LT(h, 60);
-  EXPECT_NEAR(canvas->TextWidth("HHHH"), 4 * h, 2);
-  const TextBox box = canvas->MeasureText("H");
-  EXPECT_GE(box.height, 53);
-  EXPECT_LT(box.height, 90);
-  EXPECT_GT(box.ascent, 30);
-  EXPECT_LT(box.ascent, box.height);
+// The font's size is its em, not its cell, at the scale asked for: 40 points make 53 pixels,
+// and 3.6 times that 191.
+TEST(Win32Canvas, FontSizesAreEmsAtTheScale) {
+  struct ScaleCase {
+    double scale;
+    int em;
+  };
+  for (const ScaleCase c : {ScaleCase{1.0, 53}, ScaleCase{3.6, 191}}) {
+    SCOPED_TRACE(c.scale);
+    PixelBuffer pixels(10, 10, Black);
+    const std::unique_ptr<Canvas> canvas = MakeCanvas(pixels);
+    canvas->SetFontName("Verdana");
+    canvas->SetFontSize(40);
+    canvas->SetFontScale(c.scale);
+    const TextBox box = canvas->MeasureText("H");
+    EXPECT_GE(box.height, c.em);
+    EXPECT_LT(box.height, c.em * 17 / 10);
+    EXPECT_GT(box.ascent, c.em * 6 / 10);
+    EXPECT_LT(box.ascent, box.height);
+    EXPECT_GT(canvas->TextWidth("H"), c.em / 2);
+    EXPECT_LT(canvas->TextWidth("H"), c.em);
+  }
 }
 
 PixelBuffer Drawn(const PixelBuffer& artwork, const std::string& caption, TDaySeconds local,
