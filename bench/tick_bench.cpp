@@ -1,16 +1,36 @@
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/clock_picture.h"
 #include "core/opdate.h"
+#include "core/picture_scaler.h"
 #include "qt/qt_canvas.h"
 
 namespace {
 
 PixelBuffer BenchArtwork() {
   return ClockPicture::LoadArtwork();
+}
+
+// The picture as laid out on a 3840 x 2160 screen.
+constexpr Size Size4K{2880, 2160};
+
+// The artwork at the size it is shown, each pixel the nearest one's: what a larger drawing
+// of the scene costs to tick is the same.
+PixelBuffer BenchArtwork(Size size) {
+  const PixelBuffer artwork = ClockPicture::LoadArtwork();
+  PixelBuffer out(size.width, size.height);
+  for (int y = 0; y < size.height; ++y) {
+    for (int x = 0; x < size.width; ++x) {
+      out.At(x, y) =
+          artwork.At(x * artwork.Width() / size.width, y * artwork.Height() / size.height);
+    }
+  }
+  return out;
 }
 
 // Picture pixels a tick reports: the screen compares every one of them with what it showed.
@@ -57,6 +77,58 @@ void BM_TickNewMinute(benchmark::State& state) {
   RunTicks(state, picture, SecondsPerMinute + 1);
 }
 BENCHMARK(BM_TickNewMinute);
+
+// Drawn at the size a 3840 x 2160 screen shows it: smooth hands laid over the artwork.
+void BM_Tick4K(benchmark::State& state) {
+  ClockPicture picture(MakeCanvas, BenchArtwork(Size4K), "QX0RZV");
+  RunTicks(state, picture);
+}
+BENCHMARK(BM_Tick4K);
+
+void BM_TickWithinAMinute4K(benchmark::State& state) {
+  ClockPicture picture(MakeCanvas, BenchArtwork(Size4K), "QX0RZV");
+  RunTicks(state, picture, 1, true);
+}
+BENCHMARK(BM_TickWithinAMinute4K);
+
+// What a resize to 4K costs once: every second hand's stamp made.
+void BM_CaptureFaces4K(benchmark::State& state) {
+  const PixelBuffer artwork = BenchArtwork(Size4K);
+  for (auto _ : state) {
+    state.PauseTiming();
+    ClockPicture picture(MakeCanvas, artwork, "QX0RZV");
+    state.ResumeTiming();
+    picture.CaptureFaces();
+  }
+}
+BENCHMARK(BM_CaptureFaces4K)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A tick as a 3840 x 2160 screen shows it: the picture's tick, the changed pixels found and
+// scaled for the screen. The 800 x 600 picture stretched (0), or drawn at that size and
+// copied (1).
+void BM_TickShown4K(benchmark::State& state) {
+  const bool drawnAtSize = state.range(0) != 0;
+  ClockPicture picture(MakeCanvas, drawnAtSize ? BenchArtwork(Size4K) : BenchArtwork(), "QX0RZV");
+  PictureScaler scaler;
+  scaler.SetPicture(&picture.Picture());
+  scaler.SetTargetSize(Size4K);
+  std::vector<std::uint32_t> out;
+  picture.CaptureFaces();
+  TDaySeconds t = PackDaySeconds(10, 8, 0);
+  const auto show = [&](const Region& changed) {
+    for (const Rect& r : scaler.ChangedTargetRegion(changed)) {
+      out.resize(static_cast<std::size_t>(r.width) * static_cast<std::size_t>(r.height));
+      scaler.Scale(r, out.data(), static_cast<std::size_t>(r.width) * 4);
+    }
+  };
+  show(picture.PaintBoxSekundePaint(t, t + SecondsPerHour));
+  for (auto _ : state) {
+    t = (t + 1) % SecondsPerDay;
+    show(picture.PaintBoxSekundePaint(t, (t + SecondsPerHour) % SecondsPerDay));
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(BM_TickShown4K)->Arg(0)->Arg(1);
 
 void BM_TickLongCaption(benchmark::State& state) {
   ClockPicture picture(MakeCanvas, BenchArtwork(), std::string(50u << 20, 'W'));

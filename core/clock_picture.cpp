@@ -11,6 +11,7 @@
 
 #include "core/artwork.h"
 #include "core/canvas.h"
+#include "core/smooth_shapes.h"
 
 namespace {
 
@@ -31,9 +32,6 @@ constexpr char ZeroShownAs = '\xD8';  // slashed zero in Windows-1252
 constexpr std::size_t WholeCaptionBytes = 1024;
 // Enough bytes for any visible slice; more only costs time.
 constexpr std::size_t MaxSliceBytes = 2048;
-
-// The caption is cut off above the faces, so its strip never covers a hand.
-constexpr int CaptionAreaBottom = FaceRect[LocalFace].top;
 
 void SetCaptionFont(Canvas& canvas, int points) {
   canvas.SetFontName("Verdana");
@@ -84,19 +82,30 @@ int FitCaptionPoints(Canvas& canvas, std::string_view shown) {
 
 // A missing artwork leaves a black picture rather than nothing to draw on; every pixel is
 // made opaque, as drawing leaves it.
-PixelBuffer OpaqueArtwork(const PixelBuffer& artwork) {
+PixelBuffer OpaqueArtwork(PixelBuffer artwork) {
   if (artwork.IsNull()) return PixelBuffer(PictureWidth, PictureHeight, 0xFF000000);
-  PixelBuffer opaque = artwork;
-  for (int y = 0; y < opaque.Height(); ++y) {
-    Pixel* row = opaque.Row(y);
-    for (int x = 0; x < opaque.Width(); ++x) row[x] |= 0xFF000000;
+  for (int y = 0; y < artwork.Height(); ++y) {
+    Pixel* row = artwork.Row(y);
+    for (int x = 0; x < artwork.Width(); ++x) row[x] |= 0xFF000000;
   }
-  return opaque;
+  return artwork;
 }
 
-Rect FaceSquare(Face face) {
+// The face square of the 800 x 600 layout in a picture of this size, rounded outward so
+// that none of the dial is cut off.
+Rect FaceSquare(Face face, Size picture) {
   const PictureRect& r = FaceRect[face];
-  return Rect::FromEdges(r.left, r.top, r.right, r.bottom);
+  const auto down = [](int v, int size, int layout) {
+    return static_cast<int>(static_cast<long long>(v) * size / layout);
+  };
+  const auto up = [](int v, int size, int layout) {
+    return static_cast<int>((static_cast<long long>(v) * size + layout - 1) / layout);
+  };
+  return Rect::FromEdges(down(r.left, picture.width, PictureWidth),
+                         down(r.top, picture.height, PictureHeight),
+                         up(r.right, picture.width, PictureWidth),
+                         up(r.bottom, picture.height, PictureHeight)) &
+         Rect{0, 0, picture.width, picture.height};
 }
 
 // Every pixel a line of this pen width can ink, with a pixel to spare for round ends.
@@ -106,26 +115,52 @@ Rect InkOfLine(int x1, int y1, int x2, int y2, int penWidth) {
                          std::max(x1, x2) + reach + 1, std::max(y1, y2) + reach + 1);
 }
 
+// Where a hand from the centre ends, in whole pixels of the 800 x 600 layout.
+Point HandEnd(Point centre, double length, double angle) {
+  return {centre.x + static_cast<int>(std::trunc(std::cos(angle) * length)),
+          centre.y + static_cast<int>(std::trunc(std::sin(angle) * length))};
+}
+
 // One hand from the centre, ending where the angle and length put it; the pixels it can ink.
 Region DrawHand(Canvas& canvas, Point centre, double length, double angle, int penWidth) {
-  const int x = centre.x + static_cast<int>(std::trunc(std::cos(angle) * length));
-  const int y = centre.y + static_cast<int>(std::trunc(std::sin(angle) * length));
+  const Point end = HandEnd(centre, length, angle);
   canvas.MoveTo(centre.x, centre.y);
-  canvas.LineTo(x, y);
-  return InkOfLine(centre.x, centre.y, x, y, penWidth);
+  canvas.LineTo(end.x, end.y);
+  return InkOfLine(centre.x, centre.y, end.x, end.y, penWidth);
 }
+
+constexpr int FaceRadius = FaceSize / 2;
+double SecondAngle(int second) {
+  return (second - 15) * std::numbers::pi / 30;
+}
+double MinuteAngle(int minutes) {
+  return (minutes - 15) * std::numbers::pi / 30;
+}
+double HourAngle(int hours, int minutes) {
+  return (hours + minutes / 60.0 - 3) * std::numbers::pi / 6;
+}
+constexpr double HourHandLength = FaceRadius * 0.6;
+// The hub as the canvas draws its 4 pixel ellipse with a 3 pixel pen: 6 pixels across.
+constexpr double HubRadius = 3;
 
 }  // namespace
 
-ClockPicture::ClockPicture(CanvasMaker makeCanvas, const PixelBuffer& artwork,
-                           std::string captionText)
-    : picture_(OpaqueArtwork(artwork)),
+ClockPicture::ClockPicture(CanvasMaker makeCanvas, PixelBuffer artwork, std::string captionText)
+    : picture_(OpaqueArtwork(std::move(artwork))),
       makeCanvas_(std::move(makeCanvas)),
       canvas_(makeCanvas_(picture_)),
       CaptionText_(std::move(captionText)) {
+  const Size size = picture_.GetSize();
+  smooth_ = size != Size{PictureWidth, PictureHeight};
+  scaleX_ = static_cast<double>(size.width) / PictureWidth;
+  scaleY_ = static_cast<double>(size.height) / PictureHeight;
+  scale_ = smooth_ ? (scaleX_ + scaleY_) / 2 : 1.0;
+  captionAreaBottom_ = size.height;
   // Nothing is drawn yet: the picture is still the artwork.
   for (int f = 0; f < FaceCount; ++f) {
-    FaceBackground_[f] = picture_.Copy(FaceSquare(static_cast<Face>(f)));
+    faceSquare_[f] = FaceSquare(static_cast<Face>(f), size);
+    FaceBackground_[f] = picture_.Copy(faceSquare_[f]);
+    captionAreaBottom_ = std::min(captionAreaBottom_, faceSquare_[f].top);
   }
   SetCaptionFont(*canvas_, CaptionPoints);
   PrepareCaption();
@@ -176,7 +211,7 @@ Region ClockPicture::PaintBoxSekundePaint(TDaySeconds localFaceTime, TDaySeconds
 }
 
 Region ClockPicture::DrawFace(Face face, TDaySeconds faceTime) {
-  const Rect square = FaceSquare(face);
+  const Rect square = faceSquare_[face];
   // Only where hands lay differs from the artwork: that much is the artwork again without
   // copying the square whole, which a tick would spend most of its time on.
   const PixelBuffer& background = FaceBackground_[face];
@@ -195,7 +230,14 @@ Region ClockPicture::DrawFace(Face face, TDaySeconds faceTime) {
     }
   };
   const auto stamp = [&](const HandStamp& hand) {
-    for (const auto& [point, colour] : hand.pixels) *at(point.x, point.y) = colour;
+    if (hand.smooth) {
+      for (const auto& [point, colour] : hand.pixels) {
+        Pixel& pixel = *at(point.x, point.y);
+        pixel = OverOpaque(colour, pixel);
+      }
+    } else {
+      for (const auto& [point, colour] : hand.pixels) *at(point.x, point.y) = colour;
+    }
   };
 
   std::uint8_t h = 0, m = 0, s = 0;
@@ -216,10 +258,15 @@ Region ClockPicture::DrawFace(Face face, TDaySeconds faceTime) {
     const Rect was = drawnSecond().BoundingRect() & square;
     const Rect is = second.inked.BoundingRect() & square;
     restore(was);
+    // Smooth hands are laid over what lies under them: what they go on again must be the
+    // artwork, or their edges would darken tick by tick.
+    if (smooth_) restore(is);
     stamp(second);
     // The second hand lies under the others: they go back on top where it was or is.
     for (const auto& [point, colour] : upper.stamp.pixels) {
-      if (was.Contains(point) || is.Contains(point)) *at(point.x, point.y) = colour;
+      if (!was.Contains(point) && !is.Contains(point)) continue;
+      Pixel& pixel = *at(point.x, point.y);
+      pixel = upper.stamp.smooth ? OverOpaque(colour, pixel) : colour;
     }
     return Region(was) + is;
   }
@@ -233,22 +280,9 @@ Region ClockPicture::DrawFace(Face face, TDaySeconds faceTime) {
   // faces are captured, the minute hand, hour hand and hub, which lie over it, whenever the
   // minute changes. No canvas draws on a tick.
   if (upper.hours != h || upper.minutes != m) {
-    const int r = FaceSize / 2;
-    const Point centre{r, r};  // in the square
-    const double hh = h + m / 60.0;
     upper.hours = h;
     upper.minutes = m;
-    upper.stamp = MakeStamp(square, [&](Canvas& canvas) {
-      canvas.SetPenColor(HandColor);
-      canvas.SetPenWidth(2);
-      Region inked = DrawHand(canvas, centre, r, (m - 15) * std::numbers::pi / 30, 2);
-      canvas.SetPenWidth(3);
-      inked += DrawHand(canvas, centre, r * 0.6, (hh - 3) * std::numbers::pi / 6, 3);
-      canvas.SetBrushColor(HubColor);
-      canvas.SetPenColor(HubColor);
-      canvas.Ellipse(r - 2, r - 2, r + 2, r + 2);
-      return inked + InkOfLine(r - 2, r - 2, r + 2, r + 2, 3);
-    });
+    upper.stamp = MakeUpperHands(face, h, m);
   }
   stamp(second);
   stamp(upper.stamp);
@@ -260,14 +294,66 @@ Region ClockPicture::DrawFace(Face face, TDaySeconds faceTime) {
 
 const ClockPicture::HandStamp& ClockPicture::SecondHand(Face face, int second) {
   HandStamp& stamp = secondHands_[face][second];
-  if (stamp.inked.IsEmpty()) {
-    const int r = FaceSize / 2;
-    stamp = MakeStamp(FaceSquare(face), [&](Canvas& canvas) {
+  if (stamp.inked.IsEmpty()) stamp = MakeSecondHand(face, second);
+  return stamp;
+}
+
+// Smooth hands follow the canvas's: from the middle of the centre pixel to the middle of
+// the pixel where the canvas would end them, pens as much wider as the picture is larger.
+ClockPicture::HandStamp ClockPicture::MakeSecondHand(Face face, int second) const {
+  const int r = FaceRadius;
+  if (!smooth_) {
+    return MakeStamp(faceSquare_[face], [&](Canvas& canvas) {
       canvas.SetPenColor(SecondHandColor);
       canvas.SetPenWidth(1);
-      return DrawHand(canvas, Point{r, r}, r, (second - 15) * std::numbers::pi / 30, 1);
+      return DrawHand(canvas, Point{r, r}, r, SecondAngle(second), 1);
     });
   }
+  const Point centre{FaceRect[face].left + r, FaceRect[face].top + r};
+  const Point end = HandEnd(centre, r, SecondAngle(second));
+  SmoothShapes shapes;
+  shapes.Capsule(ScaledX(centre.x), ScaledY(centre.y), ScaledX(end.x), ScaledY(end.y), scale_,
+                 ToPixel(SecondHandColor));
+  return MakeSmoothStamp(faceSquare_[face], shapes);
+}
+
+ClockPicture::HandStamp ClockPicture::MakeUpperHands(Face face, int hours, int minutes) const {
+  const int r = FaceRadius;
+  if (!smooth_) {
+    return MakeStamp(faceSquare_[face], [&](Canvas& canvas) {
+      const Point centre{r, r};  // in the square
+      canvas.SetPenColor(HandColor);
+      canvas.SetPenWidth(2);
+      Region inked = DrawHand(canvas, centre, r, MinuteAngle(minutes), 2);
+      canvas.SetPenWidth(3);
+      inked += DrawHand(canvas, centre, HourHandLength, HourAngle(hours, minutes), 3);
+      canvas.SetBrushColor(HubColor);
+      canvas.SetPenColor(HubColor);
+      canvas.Ellipse(r - 2, r - 2, r + 2, r + 2);
+      return inked + InkOfLine(r - 2, r - 2, r + 2, r + 2, 3);
+    });
+  }
+  const Point centre{FaceRect[face].left + r, FaceRect[face].top + r};
+  const double cx = ScaledX(centre.x);
+  const double cy = ScaledY(centre.y);
+  SmoothShapes shapes;
+  const Point minuteEnd = HandEnd(centre, r, MinuteAngle(minutes));
+  shapes.Capsule(cx, cy, ScaledX(minuteEnd.x), ScaledY(minuteEnd.y), 2 * scale_,
+                 ToPixel(HandColor));
+  const Point hourEnd = HandEnd(centre, HourHandLength, HourAngle(hours, minutes));
+  shapes.Capsule(cx, cy, ScaledX(hourEnd.x), ScaledY(hourEnd.y), 3 * scale_, ToPixel(HandColor));
+  shapes.Disc(cx, cy, HubRadius * scale_, ToPixel(HubColor));
+  return MakeSmoothStamp(faceSquare_[face], shapes);
+}
+
+// Clipped to the square, as outside it nothing is ever erased.
+ClockPicture::HandStamp ClockPicture::MakeSmoothStamp(const Rect& square,
+                                                      const SmoothShapes& shapes) {
+  SmoothShapes::Layer layer = shapes.Render(square);
+  HandStamp stamp;
+  stamp.pixels = std::move(layer.pixels);
+  stamp.inked = std::move(layer.touched);
+  stamp.smooth = true;
   return stamp;
 }
 
@@ -306,10 +392,13 @@ ClockPicture::HandStamp ClockPicture::MakeStamp(const Rect& square,
 void ClockPicture::PrepareCaption() {
   if (CaptionText_.empty()) return;
 
+  // Laid out in the 800 x 600 layout's pixels whatever the picture's size, so that it
+  // fits and breaks alike at every size.
   std::string slice;
   double sliceX = 0;  // picture x of the slice's left edge
   int points = SmallestCaptionPoints;
-  if (CaptionText_.size() <= WholeCaptionBytes) {
+  const bool whole = CaptionText_.size() <= WholeCaptionBytes;
+  if (whole) {
     slice = ShownCaption(CaptionText_);
     points = FitCaptionPoints(*canvas_, slice);
     sliceX = (PictureWidth - canvas_->TextWidth(slice)) / 2;
@@ -349,12 +438,26 @@ void ClockPicture::PrepareCaption() {
   }
   if (sliceX >= PictureWidth) return;  // wholly right of the picture: nothing to draw
 
+  // In the picture's own pixels, in a font as much larger: as sharp as the screen shows it.
+  // A whole caption is centred on its own width at that size, which rounding of the font
+  // size makes a little other than the layout's width scaled.
+  double textX = sliceX;
+  int textY = CaptionTop;
+  if (smooth_) {
+    canvas_->SetFontScale(scale_);
+    textX = whole ? static_cast<double>((picture_.Width() - canvas_->TextWidth(slice)) / 2)
+                  : sliceX * scaleX_;
+    textY = static_cast<int>(std::lround(CaptionTop * scaleY_));
+  }
   const TextBox text = canvas_->MeasureText(slice);
-  const int x = static_cast<int>(std::floor(sliceX));
-  const Rect box = Rect{x, CaptionTop, canvas_->TextWidth(slice), text.height} |
-                   text.ink.Translated(x, CaptionTop + text.ascent);
-  const Rect area = Rect::FromEdges(box.left - 2, box.top - 2, box.Right() + 2, box.Bottom() + 2) &
-                    Rect{0, 0, PictureWidth, CaptionAreaBottom};
+  const int x = static_cast<int>(std::floor(textX));
+  const Rect box = Rect{x, textY, canvas_->TextWidth(slice), text.height} |
+                   text.ink.Translated(x, textY + text.ascent);
+  if (smooth_) canvas_->SetFontScale(1);
+  const int margin = static_cast<int>(std::ceil(2 * scale_));
+  const Rect area = Rect::FromEdges(box.left - margin, box.top - margin, box.Right() + margin,
+                                    box.Bottom() + margin) &
+                    Rect{0, 0, picture_.Width(), captionAreaBottom_};
   if (area.IsEmpty()) return;
 
   // Drawn once onto the artwork of its area: showing it again never thickens its edges.
@@ -362,7 +465,8 @@ void ClockPicture::PrepareCaption() {
   {
     const std::unique_ptr<Canvas> strip = makeCanvas_(captionStrip_);
     SetCaptionFont(*strip, points);
-    strip->TextOut(sliceX - area.left, static_cast<double>(CaptionTop - area.top), slice);
+    if (smooth_) strip->SetFontScale(scale_);
+    strip->TextOut(textX - area.left, static_cast<double>(textY - area.top), slice);
   }
   captionRect_ = area;
 }

@@ -36,16 +36,33 @@ const std::string& THauptwin::CaptionText() const {
 }
 
 void THauptwin::FormCreate(SettingsRecord settings) {
+  MakePicture(Size{PictureWidth, PictureHeight},
+              std::move(settings.caption).value_or(std::string(DefaultCaption)));
+}
+
+void THauptwin::MakePicture(Size size, std::string caption) {
+  if (picture_ != nullptr) {
+    screen_.SetPicture(nullptr);
+    // Gone before the new artwork comes: a large picture twice over is memory for nothing.
+    picture_.reset();
+  }
   picture_ = std::make_unique<ClockPicture>(
-      [this](PixelBuffer& pixels) { return screen_.MakeCanvas(pixels); },
-      loadArtwork_(Size{PictureWidth, PictureHeight}),
-      std::move(settings.caption).value_or(std::string(DefaultCaption)));
+      [this](PixelBuffer& pixels) { return screen_.MakeCanvas(pixels); }, loadArtwork_(size),
+      std::move(caption));
+  artworkSize_ = size;
   screen_.SetPicture(&picture_->Picture());
 }
 
 void THauptwin::FormResize() {
   const Size size = screen_.ScreenSize();
-  screen_.PlaceImage(LayoutPicture(size.width, size.height));
+  const ImageRect place = LayoutPicture(size.width, size.height);
+  // Shown larger than 800 x 600, the picture is drawn at the size it is shown, so that
+  // nothing of it is stretched; smaller, it is drawn at 800 x 600 and shrunk. Made before
+  // it is placed, so that the screen shows the new one from the start.
+  const Size wanted = place.width > PictureWidth ? Size{place.width, place.height}
+                                                 : Size{PictureWidth, PictureHeight};
+  if (wanted != artworkSize_) MakePicture(wanted, picture_->TakeCaptionText());
+  screen_.PlaceImage(place);
   picture_->CaptureFaces();
 }
 

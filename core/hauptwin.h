@@ -20,8 +20,9 @@ class THauptwin : public PresentationEvents {
  public:
   // The settings as read from the file, once, by whoever starts the saver. Taken by value:
   // the caption moves on into the picture rather than being copied.
-  // The artwork loader gives the picture's artwork for the size it is shown at; by default
-  // the compiled-in 800 x 600 one, which the screen then stretches.
+  // The artwork loader gives the picture's artwork for the size it is shown at, where that
+  // is larger than 800 x 600; by default the compiled-in 800 x 600 one, which the screen
+  // then stretches.
   THauptwin(Presentation& screen, SettingsRecord settings,
             ArtworkLoader loadArtwork = BuiltinArtwork);
   ~THauptwin();
@@ -51,6 +52,7 @@ class THauptwin : public PresentationEvents {
   };
 
   void FormCreate(SettingsRecord settings);
+  void MakePicture(Size size, std::string caption);
   void FormDestroy();
   void GrabKeyboard();
   void PaintBoxSekundePaint();
@@ -61,6 +63,7 @@ class THauptwin : public PresentationEvents {
   FaceOffsets offsets_;
   Timer TimerUhr;
   std::unique_ptr<ClockPicture> picture_;
+  Size artworkSize_;  // the size the picture's artwork was asked for
   std::uint8_t TickCount_ = 0;
   bool keyboardGrabbed_ = false;
   bool keyboardGrabGivenUp_ = false;

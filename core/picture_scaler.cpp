@@ -69,6 +69,8 @@ Rect PictureScaler::ScaledRect(const Rect& pictureRect) const {
   if (picture_ == nullptr || picture_->IsNull() || target_.IsEmpty()) return {};
   const Rect r = pictureRect & picture_->Bounds();
   if (r.IsEmpty()) return {};
+  // A far pixel of weight 0 would reach a pixel further up and left for nothing.
+  if (OneToOne()) return r;
   const int pictureWidth = picture_->Width();
   const int pictureHeight = picture_->Height();
   const int width = target_.width;
@@ -196,8 +198,17 @@ void PictureScaler::PrepareTaps() {
 void PictureScaler::Scale(const Rect& targetRect, std::uint32_t* out, std::size_t stride) {
   if (picture_ == nullptr || picture_->IsNull() || targetRect.IsEmpty()) return;
   assert((Rect{0, 0, target_.width, target_.height}.Contains(targetRect)));
-  PrepareTaps();
   const PixelBuffer& picture = *picture_;
+  if (OneToOne()) {
+    // Drawn at the size it is shown: the rows as they are.
+    auto* line = reinterpret_cast<unsigned char*>(out);
+    for (int y = targetRect.top; y < targetRect.Bottom(); ++y, line += stride) {
+      std::copy_n(picture.Row(y) + targetRect.left, targetRect.width,
+                  reinterpret_cast<std::uint32_t*>(line));
+    }
+    return;
+  }
+  PrepareTaps();
   const int width = targetRect.width;
   const auto stretch = [&](int pictureRow, std::vector<std::uint32_t>& row) {
     row.resize(static_cast<std::size_t>(width));

@@ -6,9 +6,10 @@
 
 #include "core/pixels.h"
 
-// Stretches a picture to a target size with bilinear smoothing, part by part: a change of
-// the picture costs only the target pixels that the changed picture pixels reach, and a
-// part scaled on its own matches its neighbours scaled at another time without a seam.
+// Stretches a picture to a target size with bilinear smoothing (one of the target's size is
+// copied as it is), part by part: a change of the picture costs only the target pixels
+// that the changed picture pixels reach, and a part scaled on its own matches its
+// neighbours scaled at another time without a seam.
 // Knows nothing of screens, so every presentation shares it.
 class PictureScaler {
  public:
@@ -39,6 +40,7 @@ class PictureScaler {
     std::vector<std::uint32_t> weight;
   };
 
+  bool OneToOne() const { return picture_->GetSize() == target_; }
   Region ActuallyChanged(const Region& pictureRegion);
   void FollowReported(const Rect& reported, std::size_t except);
   void PrepareTaps();

@@ -7,7 +7,7 @@ set(DUALCLOCK_CORE_FIXTURE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/../support/test_canvas.h)
 set(DUALCLOCK_CORE_TEST_SOURCES)
 foreach(test IN ITEMS opdate face_zone settings_format mode base_path layout keyboard_grab
-                      second_schedule pixels picture_scaler clock_picture caption hauptwin
-                      screen_rules dialog_rules resample)
+                      second_schedule pixels picture_scaler clock_picture scaled_picture caption
+                      hauptwin screen_rules dialog_rules resample)
   list(APPEND DUALCLOCK_CORE_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/${test}_test.cpp)
 endforeach()

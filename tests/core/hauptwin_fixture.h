@@ -29,7 +29,10 @@ class FakePresentation : public Presentation {
  public:
   void SetEvents(PresentationEvents* e) override { events = e; }
   Size ScreenSize() const override { return screen; }
-  void PlaceImage(const ImageRect& p) override { place = p; }
+  void PlaceImage(const ImageRect& p) override {
+    place = p;
+    pictureWhenPlaced = picture != nullptr ? picture->GetSize() : Size{};
+  }
   std::unique_ptr<Canvas> MakeCanvas(PixelBuffer& p) const override { return MakeTestCanvas(p); }
   void SetPicture(const PixelBuffer* p) override { picture = p; }
   void ShowChanged(const Region& region) override { shown.push_back(region); }
@@ -53,6 +56,7 @@ class FakePresentation : public Presentation {
   PresentationEvents* events = nullptr;
   Size screen{800, 600};
   std::optional<ImageRect> place;
+  Size pictureWhenPlaced;  // the size of the picture set when the image was placed
   const PixelBuffer* picture = nullptr;
   std::vector<Region> shown;
   int timerInterval = 0;

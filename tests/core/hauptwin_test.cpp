@@ -14,6 +14,7 @@
 #include "core/opdate.h"
 #include "core/settings_format.h"
 #include "tests/core/hauptwin_fixture.h"
+#include "tests/core/render_fixture.h"
 #include "tests/support/test_canvas.h"
 
 namespace {
@@ -101,7 +102,70 @@ TEST_F(HauptwinTest, ResizePlacesThePictureForTheScreensPixels) {
     EXPECT_EQ(screen.place->width, c.place.width) << c.screen.width;
     EXPECT_EQ(screen.place->height, c.place.height) << c.screen.width;
     EXPECT_TRUE(w.FacesCaptured());
+    // The compiled-in artwork is 800 x 600 for every size: the screen stretches it.
+    ASSERT_NE(screen.picture, nullptr);
+    EXPECT_EQ(screen.picture->GetSize(), (Size{800, 600})) << c.screen.width;
   }
+}
+
+// Shown larger than 800 x 600, the picture is drawn at the size it is shown, from artwork
+// asked for at that size once the old picture is gone, and handed over before it is placed;
+// smaller, at 800 x 600. A new layout of the same size keeps the picture.
+TEST_F(HauptwinTest, ThePictureIsDrawnAtTheSizeItIsShown) {
+  std::vector<Size> asked;
+  bool oldPictureKept = false;
+  const PixelBuffer artwork = SyntheticArtwork();
+  const auto artworkAt = [&](Size size) {
+    return size == artwork.GetSize() ? artwork : Upscaled(artwork, size);
+  };
+  THauptwin w(screen_, SettingsRecord{"A0", "2", "-3"}, [&](Size size) {
+    asked.push_back(size);
+    if (screen_.picture != nullptr) oldPictureKept = true;
+    return artworkAt(size);
+  });
+  EXPECT_EQ(asked, (std::vector<Size>{{800, 600}}));
+  asked.clear();
+  const struct {
+    Size screen;
+    Size picture;
+    bool asks;
+  } steps[] = {
+      {{1920, 1080}, {1440, 1080}, true},
+      {{1920, 1080}, {1440, 1080}, false},  // laid out again, the same size
+      {{3840, 2160}, {2880, 2160}, true},
+      {{640, 480}, {800, 600}, true},  // shown smaller: drawn at 800 x 600
+      {{1024, 768}, {1024, 768}, true},
+      {{1200, 600}, {800, 600}, true},  // a wide screen's height: 800 x 600 shown as it is
+      {{800, 600}, {800, 600}, false},
+  };
+  bool shown = false;
+  for (const auto& step : steps) {
+    screen_.screen = step.screen;
+    if (shown) {
+      screen_.events->FormResize();
+    } else {
+      screen_.Show();
+      shown = true;
+    }
+    const std::string at =
+        std::to_string(step.screen.width) + " x " + std::to_string(step.screen.height);
+    EXPECT_EQ(asked, step.asks ? std::vector<Size>{step.picture} : std::vector<Size>{}) << at;
+    asked.clear();
+    ASSERT_NE(screen_.picture, nullptr) << at;
+    EXPECT_EQ(screen_.picture->GetSize(), step.picture) << at;
+    EXPECT_EQ(screen_.pictureWhenPlaced, step.picture) << at;
+    EXPECT_EQ(w.CaptionText(), "A0") << at;
+    EXPECT_TRUE(w.FacesCaptured()) << at;
+
+    w.TimerUhrTimer();
+    const ClockParts reading = FixedClock().local;
+    ClockPicture expected(MakeTestCanvas, artworkAt(step.picture), "A0");
+    expected.CaptureFaces();
+    expected.PaintBoxSekundePaint(ZoneTime(reading, 2), ZoneTime(reading, -3));
+    EXPECT_TRUE(*screen_.picture == expected.Picture()) << at;
+    EXPECT_TRUE(screen_.picture->Bounds().Contains(screen_.shown.back().BoundingRect())) << at;
+  }
+  EXPECT_FALSE(oldPictureKept);
 }
 
 // The first tick after the layout shows the faces and the caption; a tick at the same

@@ -45,6 +45,28 @@ TEST(PictureScaler, APartScaledAloneMatchesTheWhole) {
   }
 }
 
+// Drawn at the size it is shown, the picture is shown as it is, and a changed pixel is
+// reported with its block alone, not with the neighbours a filter would reach.
+TEST(PictureScaler, AtItsOwnSizeShowsThePictureAsItIs) {
+  PixelBuffer picture = PatternPicture();
+  PictureScaler scaler;
+  scaler.SetPicture(&picture);
+  scaler.SetTargetSize(picture.GetSize());
+  EXPECT_TRUE(ScaleWhole(scaler) == picture);
+  const Rect part{101, 37, 333, 91};
+  PixelBuffer scaled(part.width, part.height);
+  scaler.Scale(part, scaled.Data(), scaled.Stride() * sizeof(Pixel));
+  EXPECT_TRUE(scaled == picture.Copy(part));
+
+  EXPECT_EQ(scaler.ScaledRect(Rect{7, 5, 1, 1}), (Rect{7, 5, 1, 1}));
+  EXPECT_EQ(scaler.ScaledRect(Rect{-3, 590, 10, 20}), (Rect{0, 590, 7, 10}));
+  const Rect face{416, 415, 145, 145};
+  EXPECT_EQ(Changed(scaler, face), Region(face));
+  EXPECT_TRUE(Changed(scaler, face).IsEmpty());
+  picture.At(500, 500) = 0xFFFF0000;
+  EXPECT_EQ(Changed(scaler, face), Region(Rect{496, 495, 8, 8}));
+}
+
 TEST(PictureScaler, ReportsOnlyTheTargetPixelsOfWhatChanged) {
   PixelBuffer picture = PatternPicture();
   PictureScaler scaler;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "core/clock_picture.h"
 
@@ -95,13 +96,38 @@ Rect DiffBox(const PixelBuffer& a, const PixelBuffer& b, const Rect& area) {
 }
 
 bool ChangesWithin(const PixelBuffer& before, const PixelBuffer& after, const Region& region) {
-  const PixelSet allowed(region);
+  // A pixel map rather than a PixelSet: pictures drawn at a screen's size are millions.
+  const Rect bounds = before.Bounds();
+  std::vector<bool> allowed(static_cast<std::size_t>(bounds.width) *
+                            static_cast<std::size_t>(bounds.height));
+  const auto index = [&](int x, int y) {
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(bounds.width) +
+           static_cast<std::size_t>(x);
+  };
+  for (const Rect& r : region) {
+    const Rect inside = r & bounds;
+    for (int y = inside.top; y < inside.Bottom(); ++y) {
+      for (int x = inside.left; x < inside.Right(); ++x) allowed[index(x, y)] = true;
+    }
+  }
   for (int y = 0; y < before.Height(); ++y) {
     for (int x = 0; x < before.Width(); ++x) {
-      if (before.At(x, y) != after.At(x, y) && !allowed.Contains(Point{x, y})) return false;
+      if (before.At(x, y) != after.At(x, y) && !allowed[index(x, y)]) return false;
     }
   }
   return true;
+}
+
+PixelBuffer Upscaled(const PixelBuffer& artwork, Size size) {
+  PixelBuffer out(size.width, size.height);
+  for (int y = 0; y < size.height; ++y) {
+    const int sy = static_cast<int>(static_cast<long long>(y) * artwork.Height() / size.height);
+    for (int x = 0; x < size.width; ++x) {
+      const int sx = static_cast<int>(static_cast<long long>(x) * artwork.Width() / size.width);
+      out.At(x, y) = artwork.At(sx, sy);
+    }
+  }
+  return out;
 }
 
 void PrintTo(const HandsCase& c, std::ostream* os) {

@@ -47,6 +47,14 @@ Rect DiffBox(const PixelBuffer& a, const PixelBuffer& b, const Rect& area);
 // Whether every pixel that differs between before and after lies in region.
 bool ChangesWithin(const PixelBuffer& before, const PixelBuffer& after, const Region& region);
 
+inline void PrintTo(const Size& size, std::ostream* os) {
+  *os << size.width << " x " << size.height;
+}
+
+// The artwork at another size, each pixel the nearest one's: a stand-in for the scene drawn
+// at the size a screen shows it.
+PixelBuffer Upscaled(const PixelBuffer& artwork, Size size);
+
 // Where a face's hands must lie at one time: offsets from the face's centre and the colour
 // there, Artwork for "as in the artwork". Each canvas has its own table, as pens differ.
 inline constexpr Pixel Artwork = 0;

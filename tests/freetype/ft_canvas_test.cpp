@@ -5,6 +5,8 @@
 
 #include <QFontInfo>
 #include <QRawFont>
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -103,9 +105,22 @@ TDaySeconds At(int h, int m, int s) {
                         static_cast<std::uint8_t>(s));
 }
 
+// The artwork as large as a 3840 x 2160 screen shows it, each pixel the nearest one's.
+constexpr Size Large{2880, 2160};
+PixelBuffer LargeArtwork() {
+  const PixelBuffer artwork = ClockPicture::LoadArtwork();
+  PixelBuffer large(Large.width, Large.height);
+  for (int y = 0; y < Large.height; ++y) {
+    for (int x = 0; x < Large.width; ++x) {
+      large.At(x, y) = artwork.At(x * PictureWidth / Large.width, y * PictureHeight / Large.height);
+    }
+  }
+  return large;
+}
+
 PixelBuffer Picture(const CanvasMaker& make, const std::string& caption, TDaySeconds local,
-                    TDaySeconds utc) {
-  ClockPicture picture(make, ClockPicture::LoadArtwork(), caption);
+                    TDaySeconds utc, const PixelBuffer& artwork = ClockPicture::LoadArtwork()) {
+  ClockPicture picture(make, artwork, caption);
   picture.CaptureFaces();
   picture.PaintBoxSekundePaint(local, utc);
   return picture.Picture();
@@ -166,6 +181,41 @@ TEST_P(SameCaptionAsQt, SamePlaceSameSizeEdgesWithinTolerance) {
       GetParam(), c.inkA.width, c.inkA.height, c.inkA.left, c.inkA.top, c.differing, c.far,
       Tolerance, c.most);
   EXPECT_EQ(c.far, 0);
+}
+
+// Drawn at a screen's size, in a font as much larger: where Qt draws it to a pixel (the two
+// rasterise so large a glyph's edges a little apart), and whole, as one TextOut onto the
+// whole picture draws it, not cut at its strip's edges.
+TEST_P(SameCaptionAsQt, AtAScreensSizeWithinAPixelOfQtsAndWhole) {
+  const PixelBuffer artwork = LargeArtwork();
+  const PixelBuffer qt = Picture(MakeCanvas, GetParam(), At(10, 8, 0), At(9, 8, 0), artwork);
+  const PixelBuffer ft =
+      Picture(MakeFreeTypeCanvas, GetParam(), At(10, 8, 0), At(9, 8, 0), artwork);
+  const Rect area{0, 0, Large.width, FaceRect[LocalFace].top * Large.height / PictureHeight};
+  const Comparison c = Compare(artwork, qt, ft, area);
+  ASSERT_FALSE(c.inkA.IsEmpty());
+  EXPECT_NEAR(c.inkB.left, c.inkA.left, 1);
+  EXPECT_NEAR(c.inkB.top, c.inkA.top, 1);
+  EXPECT_NEAR(c.inkB.Right(), c.inkA.Right(), 1);
+  EXPECT_NEAR(c.inkB.Bottom(), c.inkA.Bottom(), 1);
+  std::printf("caption \"%s\" at %d x %d: ink %dx%d at (%d, %d), FreeType's %dx%d at (%d, %d)\n",
+              GetParam(), Large.width, Large.height, c.inkA.width, c.inkA.height, c.inkA.left,
+              c.inkA.top, c.inkB.width, c.inkB.height, c.inkB.left, c.inkB.top);
+
+  std::string shown = GetParam();
+  std::replace(shown.begin(), shown.end(), '0', '\xD8');
+  PixelBuffer whole = artwork;
+  {
+    FtCanvas canvas(whole);
+    canvas.SetFontName("Verdana");
+    canvas.SetFontSize(40);
+    canvas.SetFontScale(static_cast<double>(Large.width) / PictureWidth);
+    canvas.SetFontColor(0xFFFFFF);
+    canvas.SetBrushStyle(BrushStyle::Clear);
+    canvas.TextOut((Large.width - canvas.TextWidth(shown)) / 2,
+                   static_cast<double>(std::lround(10.0 * Large.height / PictureHeight)), shown);
+  }
+  EXPECT_TRUE(ft.Copy(area) == whole.Copy(area));
 }
 
 INSTANTIATE_TEST_SUITE_P(Captions, SameCaptionAsQt,

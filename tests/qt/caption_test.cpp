@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -145,6 +146,41 @@ TEST_F(QtCaption, AHugeCaptionShowsItsMiddleExactlyAsAWholeDrawingWould) {
   const Region next = picture.PaintBoxSekundePaint(At(1, 2, 4), At(0, 2, 4));
   EXPECT_TRUE((next & CaptionArea).IsEmpty());
   EXPECT_TRUE(picture.Picture().Copy(CaptionArea) == shown);
+}
+
+// Drawn at a screen's size, the caption is the same text in a font as much larger, its ink
+// as much larger, centred, hung as much further down, and whole: what one TextOut onto
+// the whole picture draws, not cut at its strip's edges.
+TEST_F(QtCaption, AtTheScreensSizeItIsTheTextScaledAndWhole) {
+  const Size size{2880, 2160};
+  const double s = 3.6;
+  const PixelBuffer large = Upscaled(artwork, size);
+  const Rect area{0, 0, size.width, FaceRect[LocalFace].top * size.height / PictureHeight};
+  for (const std::string shown : {"QX\xD8RZV", "AVATAR Wolfgang \xE9t\xE9 \x80", "Wj"}) {
+    ClockPicture picture(MakeCanvas, large, shown);
+    picture.CaptureFaces();
+    picture.PaintBoxSekundePaint(At(1, 2, 3), At(0, 2, 3));
+
+    PixelBuffer expected = large;
+    {
+      QtCanvas canvas(expected);
+      canvas.SetFontName("Verdana");
+      canvas.SetFontSize(40);
+      canvas.SetFontScale(s);
+      canvas.SetFontColor(0xFFFFFF);
+      canvas.SetBrushStyle(BrushStyle::Clear);
+      canvas.TextOut((size.width - canvas.TextWidth(shown)) / 2,
+                     static_cast<double>(std::lround(10 * s)), shown);
+    }
+    EXPECT_TRUE(picture.Picture().Copy(area) == expected.Copy(area)) << shown;
+
+    const Rect ink1 = Ink(CaptionPicture(shown));
+    const Rect ink = DiffBox(large, picture.Picture(), area);
+    EXPECT_NEAR(ink.width, ink1.width * s, ink1.width * s * 0.04) << shown;
+    EXPECT_NEAR(ink.height, ink1.height * s, ink1.height * s * 0.04) << shown;
+    EXPECT_NEAR(ink.top, ink1.top * s, 2 * s) << shown;
+    EXPECT_NEAR(ink.left + ink.width / 2.0, size.width / 2.0, 4 * s) << shown;
+  }
 }
 
 TEST_F(QtCaption, AHugeCaptionOfMixedBytesFillsThePictureWidth) {

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -203,6 +204,40 @@ TEST(Win32Picture, ACaptionWiderThanThePictureIsDrawnSmallerToFit) {
   EXPECT_GE(ink.left, 8);
   EXPECT_LE(ink.Right(), PictureWidth - 8);
   EXPECT_GT(ink.width, PictureWidth / 2);
+}
+
+// Drawn at a screen's size, the caption is the same text in a font as much larger: its ink
+// as much larger and centred, and whole, as one TextOut onto the whole picture draws it,
+// not cut at its strip's edges. The hands there are the core's own, not GDI's.
+TEST(Win32Picture, AtAScreensSizeTheCaptionIsTheTextScaledAndWhole) {
+  const PixelBuffer artwork = SyntheticArtwork();
+  const Size size{2880, 2160};
+  const double s = 3.6;
+  const PixelBuffer large = Upscaled(artwork, size);
+  const TDaySeconds t = At(10, 8, 0);
+  const PixelBuffer drawn = Drawn(large, "QX0RZV", t, t);
+  Keep(drawn, "win32_picture_large");
+  const Rect area{0, 0, size.width, FaceRect[LocalFace].top * size.height / PictureHeight};
+
+  PixelBuffer whole = large;
+  {
+    const std::unique_ptr<Canvas> canvas = MakeCanvas(whole);
+    canvas->SetFontName("Verdana");
+    canvas->SetFontSize(40);
+    canvas->SetFontScale(s);
+    canvas->SetFontColor(0xFFFFFF);
+    canvas->SetBrushStyle(BrushStyle::Clear);
+    canvas->TextOut((size.width - canvas->TextWidth("QX\xD8RZV")) / 2,
+                    static_cast<double>(std::lround(10 * s)), "QX\xD8RZV");
+  }
+  EXPECT_TRUE(drawn.Copy(area) == whole.Copy(area));
+
+  const Rect ink1 = CaptionInk(artwork, Drawn(artwork, "QX0RZV", t, t));
+  const Rect ink = DiffBox(large, drawn, area);
+  ASSERT_FALSE(ink.IsEmpty()) << "no caption drawn";
+  EXPECT_NEAR(ink.width, ink1.width * s, ink1.width * s * 0.05);
+  EXPECT_NEAR(ink.height, ink1.height * s, ink1.height * s * 0.05);
+  EXPECT_NEAR(ink.left + ink.width / 2.0, size.width / 2.0, 8 * s);
 }
 
 }  // namespace
