@@ -164,23 +164,33 @@ INSTANTIATE_TEST_SUITE_P(Screens, X11ScreenPixels,
                                            X11Case{"x11_root_1920x1200", {1920, 1200}, "--root"}),
                          [](const auto& test) { return std::string(test.param.name); });
 
-// The screen shrinks under the running saver: the picture is drawn again at the new size.
+// The screen changes size under the running saver: each time the picture is drawn again at
+// the new size, also on the way back to the first.
 TEST_F(ScreenPixels, X11PictureFollowsANewScreenSize) {
   StartServer({3840, 2160});
   FreezeClock(clockcheck::FrozenMoment, clockcheck::FrozenSettings);
   StartSaver();
-  const QRect before = LaidOut({3840, 2160});
-  ExpectScreenShows(x_, before, ExpectedPicture(before.size(), FreeType), "x11_resize_before");
-  // Xvfb's output knows only its first size: the new one is added as a mode first.
-  for (const QStringList& call :
-       {QStringList{"--newmode", "1920x1080", "0", "1920", "0", "0", "0", "1080", "0", "0", "0"},
-        QStringList{"--addmode", "screen", "1920x1080"},
-        QStringList{"--output", "screen", "--mode", "1920x1080", "--fb", "1920x1080"}}) {
-    const xharness::CommandResult done = xharness::RunOn(x_, "xrandr", call);
-    ASSERT_TRUE(done.ok()) << call.join(' ').toStdString() << ": " << done.err.toStdString();
+  const QRect first = LaidOut({3840, 2160});
+  ExpectScreenShows(x_, first, ExpectedPicture(first.size(), FreeType), "x11_resize_3840x2160");
+  // Xvfb's output knows only its first size: the others are added as modes.
+  for (const QString size : {"1920x1080", "1600x1200"}) {
+    const QStringList parts = size.split('x');
+    for (const QStringList& call :
+         {QStringList{"--newmode", size, "0", parts[0], "0", "0", "0", parts[1], "0", "0", "0"},
+          QStringList{"--addmode", "screen", size}}) {
+      const xharness::CommandResult done = xharness::RunOn(x_, "xrandr", call);
+      ASSERT_TRUE(done.ok()) << call.join(' ').toStdString() << ": " << done.err.toStdString();
+    }
   }
-  const QRect after = LaidOut({1920, 1080});
-  ExpectScreenShows(x_, after, ExpectedPicture(after.size(), FreeType), "x11_resize_after");
+  for (const QSize size : {QSize(1920, 1080), QSize(1600, 1200), QSize(3840, 2160)}) {
+    const QString name = QString("%1x%2").arg(size.width()).arg(size.height());
+    SCOPED_TRACE(name.toStdString());
+    const xharness::CommandResult done =
+        xharness::RunOn(x_, "xrandr", {"--output", "screen", "--mode", name, "--fb", name});
+    ASSERT_TRUE(done.ok()) << done.err.toStdString();
+    const QRect where = LaidOut(size);
+    ExpectScreenShows(x_, where, ExpectedPicture(where.size(), FreeType), "x11_resize_to_" + name);
+  }
   ASSERT_TRUE(saver_.Running()) << saver_.Output().toStdString();
   ASSERT_TRUE(xharness::Key(x_, "a"));
   ExpectEndedCleanly();
