@@ -196,9 +196,13 @@ TEST_F(ScreenPixels, X11PictureFollowsANewScreenSize) {
   ExpectEndedCleanly();
 }
 
-// dualclock-qt run as the saver on X11 draws with Qt's canvas. Started on its own, as a
-// user never does, because dualclock keeps X11 to itself; its files then go by its name.
-TEST_F(ScreenPixels, QtPictureIsDrawnAtTheLaidOutSize) {
+// dualclock-qt run as the saver on X11 draws with Qt's canvas, at the screen's device
+// pixels also where Qt scales its windows. Started on its own, as a user never does,
+// because dualclock keeps X11 to itself; its files then go by its name.
+class QtScreenPixels : public ScreenPixels, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(QtScreenPixels, PictureIsDrawnAtTheLaidOutSize) {
+  const QString scale = GetParam();
   StartServer({1920, 1080});
   FreezeClock(clockcheck::FrozenMoment, clockcheck::FrozenSettings);
   const QString program = QDir(copy_.Dir()).filePath("dualclock-qt");
@@ -210,11 +214,12 @@ TEST_F(ScreenPixels, QtPictureIsDrawnAtTheLaidOutSize) {
   const QProcessEnvironment frozen = Frozen();
   for (const QString& key : frozen.keys()) environment.insert(key, frozen.value(key));
   environment.insert("QT_QPA_PLATFORM", "xcb");
+  if (scale != "1") environment.insert("QT_SCALE_FACTOR", scale);
   ASSERT_TRUE(saver_.Start(program, {"/S"}, environment, copy_.Dir()));
   ASSERT_FALSE(xharness::FindWindow(x_, xharness::SaverWindow, 15000).isEmpty())
       << saver_.Output().toStdString();
   const QRect where = LaidOut({1920, 1080});
-  ExpectScreenShows(x_, where, ExpectedPicture(where.size(), Qt), "qt_xcb_1920x1080");
+  ExpectScreenShows(x_, where, ExpectedPicture(where.size(), Qt), "qt_xcb_1920x1080_scale" + scale);
   ASSERT_TRUE(saver_.Running()) << saver_.Output().toStdString();
   ASSERT_TRUE(xharness::Key(x_, "a"));
   ASSERT_TRUE(saver_.WaitForExit(8000)) << "still running";
@@ -222,22 +227,35 @@ TEST_F(ScreenPixels, QtPictureIsDrawnAtTheLaidOutSize) {
   EXPECT_FALSE(QFile::exists(program + ".in1")) << "the lock file is left";
 }
 
-// Wayland: weston's output is its X window on the Xvfb, so the X screenshot shows it.
-TEST_F(ScreenPixels, WaylandPictureIsDrawnAtTheLaidOutSize) {
+INSTANTIATE_TEST_SUITE_P(Scales, QtScreenPixels, ::testing::Values("1", "2", "1.5"),
+                         [](const auto& test) {
+                           return "Scale" + QString(test.param).replace('.', '_').toStdString();
+                         });
+
+// Wayland: weston's output is its X window on the Xvfb, so the X screenshot shows it; at
+// scale 2 the output is a high-density one, the picture still drawn at its device pixels.
+class WaylandScreenPixels : public ScreenPixels, public ::testing::WithParamInterface<int> {};
+
+TEST_P(WaylandScreenPixels, PictureIsDrawnAtTheLaidOutSize) {
+  const int scale = GetParam();
   StartServer({1920, 1080});
   FreezeClock(clockcheck::FrozenMoment, clockcheck::FrozenSettings);
   xharness::Weston weston;
   QString error;
-  ASSERT_TRUE(weston.Start(x_, &error)) << error.toStdString();
+  ASSERT_TRUE(weston.Start(x_, &error, 20000, scale)) << error.toStdString();
   QProcessEnvironment environment = weston.ClientEnvironment();
   const QProcessEnvironment frozen = Frozen();
   for (const QString& key : frozen.keys()) environment.insert(key, frozen.value(key));
   ASSERT_TRUE(saver_.Start(copy_.Executable(), {"/S"}, environment, copy_.Dir()));
   const QRect where = LaidOut({1920, 1080});
-  ExpectScreenShows(x_, where, ExpectedPicture(where.size(), FreeType), "wayland_1920x1080", 20000);
+  ExpectScreenShows(x_, where, ExpectedPicture(where.size(), FreeType),
+                    QString("wayland_1920x1080_scale%1").arg(scale), 20000);
   ASSERT_TRUE(saver_.Running()) << saver_.Output().toStdString() << weston.Output().toStdString();
   saver_.Signal(SIGTERM);
   ExpectEndedCleanly(8000);
 }
+
+INSTANTIATE_TEST_SUITE_P(Scales, WaylandScreenPixels, ::testing::Values(1, 2),
+                         [](const auto& test) { return "Scale" + std::to_string(test.param); });
 
 }  // namespace
