@@ -10,7 +10,7 @@
 
 namespace xharness {
 
-bool Weston::Start(const XServer& x, QString* error, int timeoutMs) {
+bool Weston::Start(const XServer& x, QString* error, int timeoutMs, int scale) {
   Stop();
   if (!runtime_.isValid()) {
     *error = "no runtime folder";
@@ -33,8 +33,9 @@ bool Weston::Start(const XServer& x, QString* error, int timeoutMs) {
   environment.remove("QT_QPA_PLATFORM");
   const QStringList arguments{"--backend=x11-backend.so",
                               "--use-pixman",  // no GPU needed
-                              QString("--width=%1").arg(x.Size().width()),
-                              QString("--height=%1").arg(x.Size().height()),
+                              QString("--width=%1").arg(x.Size().width() / scale),
+                              QString("--height=%1").arg(x.Size().height() / scale),
+                              QString("--scale=%1").arg(scale),
                               "--socket=" + socket_,
                               "--config=" + config};
   if (!weston_.Start("weston", arguments, environment)) {

@@ -34,8 +34,9 @@ class Weston {
   Weston& operator=(const Weston&) = delete;
 
   // Starts weston with one output the size of the X screen, and waits until its desktop
-  // shows.
-  bool Start(const XServer& x, QString* error, int timeoutMs = 20000);
+  // shows. With a scale above 1 the output has that many device pixels per surface pixel
+  // (a high-density screen), its window still the X screen's size.
+  bool Start(const XServer& x, QString* error, int timeoutMs = 20000, int scale = 1);
   void Stop();
 
   qint64 Pid() const { return weston_.Pid(); }
