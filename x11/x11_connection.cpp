@@ -4,6 +4,8 @@
 #include <sys/socket.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
+#include <xcb/randr.h>
+#include <xcb/shm.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -35,6 +37,11 @@ std::unique_ptr<X11Connection> X11Connection::Open(std::string* error) {
     *error = "the X server has no such screen";
     return nullptr;
   }
+  // What the saver asks of the server before its first picture, asked at once rather than
+  // a round trip each.
+  xcb_prefetch_extension_data(connection, &xcb_shm_id);
+  xcb_prefetch_extension_data(connection, &xcb_randr_id);
+  xcb_prefetch_maximum_request_length(connection);
   return std::unique_ptr<X11Connection>(new X11Connection(connection, screens.data));
 }
 

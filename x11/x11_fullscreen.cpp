@@ -234,10 +234,11 @@ void X11FullScreen::Show() {
   xcb_map_window(c(), bild_);
   for (const xcb_window_t w : others_) xcb_map_window(c(), w);
   xcb_map_window(c(), clockWindow_);
-  // Where the pointer starts: motion reported there is none.
+  if (events_ != nullptr) events_->FormShow();
+  // Where the pointer starts: motion reported there is none. Read after the picture is on
+  // its way, not waited for while the server maps the windows; no event is handled before.
   ReplyPtr<xcb_query_pointer_reply_t> pointer(xcb_query_pointer_reply(c(), pointerCookie, nullptr));
   if (pointer) pointer_ = Point{pointer->root_x, pointer->root_y};
-  if (events_ != nullptr) events_->FormShow();
   xcb_flush(c());
 }
 
