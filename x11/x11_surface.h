@@ -17,7 +17,9 @@
 // filled through the scaler a few requests at a time, black around it. Where a tick's
 // PutImage would not fit the socket's send buffer (large screens), the pixels go through a
 // segment of shared memory on a second connection, if the server attaches one; by
-// PutImage where it cannot or while the segment's free part is too small.
+// PutImage where it cannot or while the segment's free part is too small. A repaint larger
+// than the socket takes at once (the first picture) goes through a segment made for it
+// alone where the server attaches one.
 class X11Surface {
  public:
   X11Surface(xcb_connection_t* connection, const xcb_screen_t* screen);
@@ -55,6 +57,7 @@ class X11Surface {
   void CollectAnswers();
   void FinishPuts();
   bool PutShared(const Rect& r);
+  bool PutThroughOwnSegment(const Rect& r);
   void PutScaled(const Rect& targetRect);
   void PutImage(const Rect& r);  // within the target
   void Swap(std::uint32_t* pixels, std::size_t count) const;
@@ -78,4 +81,8 @@ class X11Surface {
   std::uint8_t* shared_ = nullptr;
   std::optional<SegmentRing> ring_;
   std::uint32_t sharedRectBytes_ = 0;  // larger rectangles go by PutImage
+  // Local, with MIT-SHM, not switched off: rectangles of more bytes than largePutBytes_ go
+  // through a segment of their own.
+  bool ownSegments_ = false;
+  std::uint64_t largePutBytes_ = 0;
 };
