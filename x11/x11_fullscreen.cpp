@@ -231,6 +231,9 @@ void X11FullScreen::Show() {
   const auto pointerCookie = xcb_query_pointer(c(), screen()->root);
 
   if (events_ != nullptr) events_->FormResize();
+  // The first picture goes whole once bild is exposed; the hands drawn before would only be
+  // sent twice.
+  surface_.AwaitExposure();
   xcb_map_window(c(), bild_);
   for (const xcb_window_t w : others_) xcb_map_window(c(), w);
   xcb_map_window(c(), clockWindow_);

@@ -299,7 +299,7 @@ void X11Surface::SetPicture(const PixelBuffer* picture) {
 }
 
 void X11Surface::ShowChanged(const Region& pictureRegion) {
-  if (drawable_ == 0) return;
+  if (drawable_ == 0 || unexposed_) return;
   const Region changed = scaler_.ChangedTargetRegion(pictureRegion);
   if (!ring_) {
     for (const Rect& r : CoalesceRects(changed.Rects(), kRequestCostPixels)) PutScaled(r);
@@ -314,6 +314,7 @@ void X11Surface::ShowChanged(const Region& pictureRegion) {
 
 void X11Surface::Repaint(const Rect& drawableRect, bool bands) {
   if (drawable_ == 0) return;
+  unexposed_ = false;
   if (ring_) CollectAnswers();
   if (bands) FillBands(drawableRect);
   const Rect part = drawableRect & image_;

@@ -44,6 +44,9 @@ class X11Surface {
 
   void SetPicture(const PixelBuffer* picture);
   void ShowChanged(const Region& pictureRegion);
+  // Changes are not sent until the next repaint, which sends all there is: for a window
+  // just mapped, whose exposure repaints it whole.
+  void AwaitExposure() { unexposed_ = true; }
 
   // The given drawable pixels shown again: the picture where it lies, with `bands` black
   // around it.
@@ -75,6 +78,7 @@ class X11Surface {
   std::uint32_t maxRequestBytes_ = 0;  // of one PutImage, as far as the surface sends
   PictureScaler scaler_;
   std::vector<std::uint32_t> strip_;
+  bool unexposed_ = false;
 
   bool sharedTried_ = false;
   xcb_shm_seg_t segment_ = 0;  // 0: no shared memory, PutImage only
