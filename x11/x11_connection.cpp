@@ -22,9 +22,9 @@ std::int64_t NowNs() {
 
 }  // namespace
 
-std::unique_ptr<X11Connection> X11Connection::Open(std::string* error) {
-  int screenNumber = 0;
-  xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
+std::unique_ptr<X11Connection> X11Connection::Open(std::string* error, xcb_connection_t* made,
+                                                   int screenNumber) {
+  xcb_connection_t* connection = made != nullptr ? made : xcb_connect(nullptr, &screenNumber);
   if (xcb_connection_has_error(connection) != 0) {
     xcb_disconnect(connection);
     *error = "cannot connect to the X server";
