@@ -15,6 +15,9 @@ bool Given(const char* value) {
   return value != nullptr && *value != '\0';
 }
 
+CheckedX g_checked;
+bool g_keepX = false;
+
 bool CanConnectX(const char* display) {
   int screen = 0;
   xcb_connection_t* connection = xcb_connect(display, &screen);
@@ -22,7 +25,12 @@ bool CanConnectX(const char* display) {
   // reinstall.
   const bool ok = xcb_connection_has_error(connection) == 0 && screen >= 0 &&
                   screen < xcb_setup_roots_length(xcb_get_setup(connection));
-  xcb_disconnect(connection);
+  if (ok && g_keepX) {
+    DropCheckedX();
+    g_checked = {connection, screen};
+  } else {
+    xcb_disconnect(connection);
+  }
   return ok;
 }
 
@@ -75,7 +83,19 @@ std::string DisplayProblem(const DisplayEnvironment& env, bool (*canConnectX)(co
   return {};
 }
 
-std::string DisplayProblem() {
+CheckedX TakeCheckedX() {
+  const CheckedX taken = g_checked;
+  g_checked = {};
+  return taken;
+}
+
+void DropCheckedX() {
+  if (g_checked.connection != nullptr) xcb_disconnect(g_checked.connection);
+  g_checked = {};
+}
+
+std::string DisplayProblem(bool keepX) {
+  g_keepX = keepX;
   DisplayEnvironment env;
   env.qpaPlatform = std::getenv("QT_QPA_PLATFORM");
   env.display = std::getenv("DISPLAY");

@@ -169,13 +169,14 @@ int RunEntry(int argc, char** argv, const EntryRoom& room) {
       request.action == Request::Action::Saver || request.action == Request::Action::Settings;
   if (window && !TerminationRequested()) {
     ArmStartDeadline(ConnectSeconds);
-    if (const std::string problem = DisplayProblem(); !problem.empty()) {
+    if (const std::string problem = DisplayProblem(room.takesCheckedX); !problem.empty()) {
       DisarmStartDeadline();
       Report(problem);
       status = 1;
     } else {
       SayWhenTheSettingsAreNotOurs(SettingsFileName(BasePath));
       status = room.runWindow(request.action, SettingsFileName(BasePath), toolkitArgc, toolkitArgv);
+      DropCheckedX();
     }
   }
   DisarmShutdownWatchdog();

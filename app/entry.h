@@ -17,6 +17,9 @@ struct EntryRoom {
   // The executable whose name and folder the lock and settings files take; by default the
   // running program.
   std::string (*executable)(const char* argv0) = nullptr;
+  // Whether runWindow takes the display check's X connection (TakeCheckedX); otherwise it is
+  // closed before runWindow starts.
+  bool takesCheckedX = false;
 };
 
 int RunEntry(int argc, char** argv, const EntryRoom& room);

@@ -54,5 +54,5 @@ int RunWindow(Request::Action action, const std::string& settingsFile, int&, cha
 }  // namespace
 
 int main(int argc, char** argv) {
-  return RunEntry(argc, argv, EntryRoom{&HandOver, &RunWindow, nullptr});
+  return RunEntry(argc, argv, EntryRoom{&HandOver, &RunWindow, nullptr, true});
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "app/display.h"
 #include "app/host_settings.h"
 #include "artwork/artwork_loader.h"
 #include "core/hauptwin.h"
@@ -42,6 +43,7 @@ int RunOnX11(X11Presentation& screen, SettingsRecord settings) {
 int RunSaver(const std::string& settingsFile) {
   std::string error;
   if (WaylandPresentation::Wanted(std::getenv("WAYLAND_DISPLAY"), std::getenv("QT_QPA_PLATFORM"))) {
+    DropCheckedX();
     std::unique_ptr<WaylandPresentation> screen = WaylandPresentation::Connect(&error);
     if (!screen) {
       std::fprintf(stderr, "dualclock: %s\n", error.c_str());
@@ -53,8 +55,11 @@ int RunSaver(const std::string& settingsFile) {
         "the Wayland compositor");
   }
   X11Presentation::Failure failure = X11Presentation::Failure::NoServer;
+  // The display check's connection, where it kept one: a second connection would cost the
+  // server's setup again.
+  const CheckedX checked = TakeCheckedX();
   std::unique_ptr<X11Presentation> screen =
-      X11Presentation::Connect(std::nullopt, &error, &failure);
+      X11Presentation::Connect(std::nullopt, &error, &failure, checked.connection, checked.screen);
   if (!screen) {
     std::fprintf(stderr, "dualclock: %s\n", error.c_str());
     return 1;
@@ -74,8 +79,9 @@ void SayWhenTheSettingsAreNotOurs(const std::string& settingsFile) {
 
 int RunHosted(const std::string& settingsFile, const HostSettings& host, std::uint32_t window) {
   std::string error;
-  std::unique_ptr<X11Presentation> screen =
-      X11Presentation::Connect(X11Presentation::Host{window}, &error);
+  const CheckedX checked = TakeCheckedX();
+  std::unique_ptr<X11Presentation> screen = X11Presentation::Connect(
+      X11Presentation::Host{window}, &error, nullptr, checked.connection, checked.screen);
   if (!screen) {
     std::fprintf(stderr, "dualclock: %s\n", error.c_str());
     return 1;

@@ -7,7 +7,9 @@
 #
 # Each round starts both on fresh Xvfbs of the given size (default 1920x1080), one after the
 # other, under strace. A client's first picture is its first burst of writes to the X
-# server: it ends at the last write before the client has written nothing for 100 ms. The
+# server: it ends at the last write before the client has written nothing for 100 ms; where
+# a later burst carries the saver's picture (1 MB or more, or a shared-memory put), at the
+# end of that one. The
 # time from the execve to that write is the start; the saver's is taken for /S, xclock's for
 # `xclock -analog -update 1` over the whole screen. Then the medians, and the median of the
 # rounds' ratios (saver ÷ xclock). Needs ptrace (root, or kernel.yama.ptrace_scope 0).
@@ -43,16 +45,30 @@ require "$exe" Xvfb xclock strace awk
 
 width=${size%x*} height=${size#*x}
 
-# Milliseconds from the execve to the end of the first burst of writes, from strace -ttt.
+# Milliseconds from the execve to the end of the first burst of writes, from strace -ttt;
+# or, where a burst carried 1 MB or more (the saver's picture by PutImage) or the client let
+# go of a shared-memory segment (the saver's picture by ShmPutImage), to the end of the first
+# such burst: a start that pauses longer than 100 ms before its picture is not cut short.
 first_picture_ms() {
   awk '
     / execve\(/ && start == "" { start = $2 }
-    /(writev|sendmsg|write)\(/ && start != "" {
+    /(writev|sendmsg|write)(\(| resumed)/ && start != "" {
       t = $2
-      if (last != "" && t - last > 0.1) { done = 1 }
-      if (!done) last = t
+      if (last != "" && t - last > 0.1) {
+        if (first == "") first = last
+        if (picture == "" && bytes >= 1048576) picture = last
+        bytes = 0
+      }
+      bytes += $NF
+      last = t
     }
-    END { if (start == "" || last == "") print "nan"; else printf "%.1f\n", (last - start) * 1000 }
+    /shmdt\(/ && start != "" && picture == "" && last != "" { picture = last }
+    END {
+      if (first == "") first = last
+      if (picture == "" && bytes >= 1048576) picture = last
+      if (picture == "") picture = first
+      if (start == "" || picture == "") print "nan"; else printf "%.1f\n", (picture - start) * 1000
+    }
   ' "$1"
 }
 
@@ -62,7 +78,7 @@ run_one() {
   shift
   start_x "$name"
   # strace detaches when its time is up; the client ends with its server.
-  DISPLAY=$display timeout 2 strace -f -ttt -e trace=execve,writev,sendmsg,write \
+  DISPLAY=$display timeout 2 strace -f -ttt -e trace=execve,writev,sendmsg,write,shmdt \
     -o "$work/$name.trace" "$@" >/dev/null 2>&1 || true
   kill "$xpid" 2>/dev/null || true
   wait "$xpid" 2>/dev/null || true

@@ -1,6 +1,5 @@
 #include "freetype/ft_canvas.h"
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "core/cp1252.h"
+#include "freetype/font_places.h"
 
 // A face at one pixel size, with what text needs per byte.
 struct FtFontSize {
@@ -114,43 +114,17 @@ class FontCache {
     return face;
   }
 
-  // The face fontconfig gives for the name, as Qt's font database asks for it. A
-  // configuration of our own, dropped once asked, so that its memory goes and nobody
-  // else's fontconfig use in the process is touched.
-  static std::pair<std::string, int> Locate(const std::string& name, FontStyle style) {
-    std::pair<std::string, int> found;
-    if (FcConfig* config = FcInitLoadConfigAndFonts()) {
-      FcPattern* pattern = FcPatternCreate();
-      FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
-      FcPatternAddInteger(pattern, FC_WEIGHT, style.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-      FcPatternAddInteger(pattern, FC_SLANT, style.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-      FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-      FcConfigSubstitute(config, pattern, FcMatchPattern);
-      FcDefaultSubstitute(pattern);
-      FcResult result = FcResultNoMatch;
-      if (FcPattern* match = FcFontMatch(config, pattern, &result)) {
-        FcChar8* file = nullptr;
-        int index = 0;
-        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
-          FcPatternGetInteger(match, FC_INDEX, 0, &index);
-          found = {reinterpret_cast<const char*>(file), index};
-        }
-        FcPatternDestroy(match);
-      }
-      FcPatternDestroy(pattern);
-      FcConfigDestroy(config);
-    }
-    if (found.first.empty()) {
-      // Without fontconfig: Debian's fonts-dejavu-core, where fontconfig would send a
-      // missing family anyway.
-      static constexpr std::array<const char*, 4> Known = {
-          "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-          "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-          "/usr/share/fonts/truetype/dejavu/DejaVuSans-Oblique.ttf",
-          "/usr/share/fonts/truetype/dejavu/DejaVuSans-BoldOblique.ttf"};
-      found = {Known[(style.bold ? 1 : 0) + (style.italic ? 2 : 0)], 0};
-    }
-    return found;
+  // The face for the name: from the known places where they settle it, else as fontconfig
+  // gives it (see font_places.h).
+  std::pair<std::string, int> Locate(const std::string& name, FontStyle style) {
+    const FontFile found = ChooseFontFile(
+        name, style, FontPlaces::FromEnvironment(),
+        [this](const std::string& file) -> std::string {
+          const FT_Face face = Face(file, 0);
+          return face != nullptr && face->family_name != nullptr ? face->family_name : "";
+        },
+        FontconfigFontFile);
+    return {found.file, found.index};
   }
 
   FT_Library library_ = nullptr;

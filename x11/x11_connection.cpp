@@ -4,6 +4,8 @@
 #include <sys/socket.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
+#include <xcb/randr.h>
+#include <xcb/shm.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -20,9 +22,9 @@ std::int64_t NowNs() {
 
 }  // namespace
 
-std::unique_ptr<X11Connection> X11Connection::Open(std::string* error) {
-  int screenNumber = 0;
-  xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
+std::unique_ptr<X11Connection> X11Connection::Open(std::string* error, xcb_connection_t* made,
+                                                   int screenNumber) {
+  xcb_connection_t* connection = made != nullptr ? made : xcb_connect(nullptr, &screenNumber);
   if (xcb_connection_has_error(connection) != 0) {
     xcb_disconnect(connection);
     *error = "cannot connect to the X server";
@@ -35,6 +37,11 @@ std::unique_ptr<X11Connection> X11Connection::Open(std::string* error) {
     *error = "the X server has no such screen";
     return nullptr;
   }
+  // What the saver asks of the server before its first picture, asked at once rather than
+  // a round trip each.
+  xcb_prefetch_extension_data(connection, &xcb_shm_id);
+  xcb_prefetch_extension_data(connection, &xcb_randr_id);
+  xcb_prefetch_maximum_request_length(connection);
   return std::unique_ptr<X11Connection>(new X11Connection(connection, screens.data));
 }
 

@@ -26,8 +26,10 @@ class X11EventHandler {
 // and the hosted presentation.
 class X11Connection : private LoopSteps {
  public:
-  // The display DISPLAY names; null with a reason when there is none.
-  static std::unique_ptr<X11Connection> Open(std::string* error);
+  // The display DISPLAY names; null with a reason when there is none. `made`, when given,
+  // is a connection to it already made, to screen `screenNumber`, which this then owns.
+  static std::unique_ptr<X11Connection> Open(std::string* error, xcb_connection_t* made = nullptr,
+                                             int screenNumber = 0);
   ~X11Connection();
   X11Connection(const X11Connection&) = delete;
   X11Connection& operator=(const X11Connection&) = delete;

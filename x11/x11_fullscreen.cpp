@@ -231,13 +231,17 @@ void X11FullScreen::Show() {
   const auto pointerCookie = xcb_query_pointer(c(), screen()->root);
 
   if (events_ != nullptr) events_->FormResize();
+  // The first picture goes whole once bild is exposed; the hands drawn before would only be
+  // sent twice.
+  surface_.AwaitExposure();
   xcb_map_window(c(), bild_);
   for (const xcb_window_t w : others_) xcb_map_window(c(), w);
   xcb_map_window(c(), clockWindow_);
-  // Where the pointer starts: motion reported there is none.
+  if (events_ != nullptr) events_->FormShow();
+  // Where the pointer starts: motion reported there is none. Read after the picture is on
+  // its way, not waited for while the server maps the windows; no event is handled before.
   ReplyPtr<xcb_query_pointer_reply_t> pointer(xcb_query_pointer_reply(c(), pointerCookie, nullptr));
   if (pointer) pointer_ = Point{pointer->root_x, pointer->root_y};
-  if (events_ != nullptr) events_->FormShow();
   xcb_flush(c());
 }
 

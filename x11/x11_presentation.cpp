@@ -5,8 +5,10 @@
 #include "x11/x11_hosted.h"
 
 std::unique_ptr<X11Presentation> X11Presentation::Connect(std::optional<Host> host,
-                                                          std::string* error, Failure* failure) {
-  std::unique_ptr<X11Connection> connection = X11Connection::Open(error);
+                                                          std::string* error, Failure* failure,
+                                                          xcb_connection_t* made,
+                                                          int screenNumber) {
+  std::unique_ptr<X11Connection> connection = X11Connection::Open(error, made, screenNumber);
   if (!connection) {
     if (failure != nullptr) *failure = Failure::NoServer;
     return nullptr;

@@ -7,6 +7,8 @@
 
 #include "core/presentation.h"
 
+struct xcb_connection_t;
+
 // The saver straight on the X server: no toolkit window, no toolkit event loop. Its own
 // loop waits in one poll() for the server, a termination request or the timer.
 //
@@ -25,10 +27,13 @@ class X11Presentation : public Presentation {
     Unusable,  // reached, but there is nothing this can draw in
   };
 
-  // Connects to the display DISPLAY names; null with a reason when there is none or its
-  // pixels are of a kind this does not draw.
+  // Connects to the display DISPLAY names, or takes `made`, a connection to it already made
+  // (to screen `screenNumber`); null with a reason when there is none or its pixels are of a
+  // kind this does not draw.
   static std::unique_ptr<X11Presentation> Connect(std::optional<Host> host, std::string* error,
-                                                  Failure* failure = nullptr);
+                                                  Failure* failure = nullptr,
+                                                  xcb_connection_t* made = nullptr,
+                                                  int screenNumber = 0);
 
   // Runs until Close or a byte on terminationFd; 0, or 1 when the server went away.
   virtual int Run(int terminationFd) = 0;

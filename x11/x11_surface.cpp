@@ -86,6 +86,8 @@ std::string X11Surface::AttachSegment() {
   const std::uint64_t screenBytes =
       std::uint64_t{screen_->width_in_pixels} * std::uint64_t{screen_->height_in_pixels} * 4;
   if (::getsockopt(fd, SOL_SOCKET, SO_SNDBUF, &sendBuffer, &size) != 0) sendBuffer = 0;
+  ownSegments_ = true;
+  largePutBytes_ = std::max<std::uint64_t>(static_cast<std::uint64_t>(sendBuffer) / 4, 64 << 10);
   if (!always && screenBytes / 256 <= static_cast<std::uint64_t>(sendBuffer) / 4) {
     return "a tick fits the socket";
   }
@@ -103,6 +105,7 @@ std::string X11Surface::AttachSegment() {
   }
   const std::string refused = AttachSegmentTo(pixels);
   if (!refused.empty()) {
+    ownSegments_ = false;
     xcb_disconnect(pixels);
     return refused;
   }
@@ -186,6 +189,54 @@ bool X11Surface::PutShared(const Rect& r) {
   return true;
 }
 
+// Through a segment made for the rectangle and let go of once the server has drawn it: the
+// server copies the pixels straight from it instead of reading megabytes from the socket
+// while the saver waits on it, and nothing is kept. False where the server cannot attach
+// it (then nor will it later).
+bool X11Surface::PutThroughOwnSegment(const Rect& r) {
+  if (!ownSegments_) return false;
+  const std::uint64_t bytes =
+      static_cast<std::uint64_t>(r.width) * static_cast<std::uint64_t>(r.height) * 4;
+  if (bytes <= largePutBytes_ || bytes > UINT32_MAX) return false;
+  const int id = ::shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+  if (id < 0) return false;
+  void* memory = ::shmat(id, nullptr, 0);
+  if (memory == reinterpret_cast<void*>(-1)) {
+    ::shmctl(id, IPC_RMID, nullptr);
+    return false;
+  }
+  auto* pixels = static_cast<std::uint32_t*>(memory);
+  scaler_.Scale(r, pixels, static_cast<std::size_t>(r.width) * 4);
+  Swap(pixels, static_cast<std::size_t>(bytes / 4));
+  const xcb_shm_seg_t segment = xcb_generate_id(draw_);
+  const xcb_void_cookie_t attach =
+      xcb_shm_attach_checked(draw_, segment, static_cast<std::uint32_t>(id), 1);
+  const auto width = static_cast<std::uint16_t>(r.width);
+  const auto height = static_cast<std::uint16_t>(r.height);
+  const xcb_void_cookie_t put =
+      xcb_shm_put_image_checked(draw_, drawable_, gc_, width, height, 0, 0, width, height,
+                                static_cast<std::int16_t>(r.left + image_.left),
+                                static_cast<std::int16_t>(r.top + image_.top), depth_,
+                                XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment, 0);
+  xcb_shm_detach(draw_, segment);
+  // Once the server has answered, it has drawn the pixels: the segment can go.
+  xcb_generic_error_t* putError = xcb_request_check(draw_, put);
+  xcb_generic_error_t* attachError = xcb_request_check(draw_, attach);
+  ::shmctl(id, IPC_RMID, nullptr);
+  ::shmdt(memory);
+  const bool drawn = putError == nullptr && attachError == nullptr;
+  std::free(putError);
+  std::free(attachError);
+  if (!drawn) {
+    ownSegments_ = false;
+    if (DebugRequested(std::getenv("DUALCLOCK_DEBUG"))) {
+      std::fprintf(stderr,
+                   "dualclock: large repaints by PutImage: the server cannot attach a segment\n");
+    }
+  }
+  return drawn;
+}
+
 void X11Surface::Swap(std::uint32_t* pixels, std::size_t count) const {
   if (layout_ != PixelLayout::ByteSwapped) return;
   for (std::size_t i = 0; i < count; ++i) pixels[i] = __builtin_bswap32(pixels[i]);
@@ -248,7 +299,7 @@ void X11Surface::SetPicture(const PixelBuffer* picture) {
 }
 
 void X11Surface::ShowChanged(const Region& pictureRegion) {
-  if (drawable_ == 0) return;
+  if (drawable_ == 0 || unexposed_) return;
   const Region changed = scaler_.ChangedTargetRegion(pictureRegion);
   if (!ring_) {
     for (const Rect& r : CoalesceRects(changed.Rects(), kRequestCostPixels)) PutScaled(r);
@@ -263,6 +314,7 @@ void X11Surface::ShowChanged(const Region& pictureRegion) {
 
 void X11Surface::Repaint(const Rect& drawableRect, bool bands) {
   if (drawable_ == 0) return;
+  unexposed_ = false;
   if (ring_) CollectAnswers();
   if (bands) FillBands(drawableRect);
   const Rect part = drawableRect & image_;
@@ -288,7 +340,7 @@ void X11Surface::PutScaled(const Rect& targetRect) {
   const Size target = scaler_.TargetSize();
   const Rect r = targetRect & Rect{0, 0, target.width, target.height};
   if (r.IsEmpty() || scaler_.Picture() == nullptr) return;
-  if (PutShared(r)) return;
+  if (PutShared(r) || PutThroughOwnSegment(r)) return;
   PutImage(r);
 }
 

@@ -17,7 +17,9 @@
 // filled through the scaler a few requests at a time, black around it. Where a tick's
 // PutImage would not fit the socket's send buffer (large screens), the pixels go through a
 // segment of shared memory on a second connection, if the server attaches one; by
-// PutImage where it cannot or while the segment's free part is too small.
+// PutImage where it cannot or while the segment's free part is too small. A repaint larger
+// than the socket takes at once (the first picture) goes through a segment made for it
+// alone where the server attaches one.
 class X11Surface {
  public:
   X11Surface(xcb_connection_t* connection, const xcb_screen_t* screen);
@@ -42,6 +44,9 @@ class X11Surface {
 
   void SetPicture(const PixelBuffer* picture);
   void ShowChanged(const Region& pictureRegion);
+  // Changes are not sent until the next repaint, which sends all there is: for a window
+  // just mapped, whose exposure repaints it whole.
+  void AwaitExposure() { unexposed_ = true; }
 
   // The given drawable pixels shown again: the picture where it lies, with `bands` black
   // around it.
@@ -55,6 +60,7 @@ class X11Surface {
   void CollectAnswers();
   void FinishPuts();
   bool PutShared(const Rect& r);
+  bool PutThroughOwnSegment(const Rect& r);
   void PutScaled(const Rect& targetRect);
   void PutImage(const Rect& r);  // within the target
   void Swap(std::uint32_t* pixels, std::size_t count) const;
@@ -72,10 +78,15 @@ class X11Surface {
   std::uint32_t maxRequestBytes_ = 0;  // of one PutImage, as far as the surface sends
   PictureScaler scaler_;
   std::vector<std::uint32_t> strip_;
+  bool unexposed_ = false;
 
   bool sharedTried_ = false;
   xcb_shm_seg_t segment_ = 0;  // 0: no shared memory, PutImage only
   std::uint8_t* shared_ = nullptr;
   std::optional<SegmentRing> ring_;
   std::uint32_t sharedRectBytes_ = 0;  // larger rectangles go by PutImage
+  // Local, with MIT-SHM, not switched off: rectangles of more bytes than largePutBytes_ go
+  // through a segment of their own.
+  bool ownSegments_ = false;
+  std::uint64_t largePutBytes_ = 0;
 };

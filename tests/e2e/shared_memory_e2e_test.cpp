@@ -1,6 +1,8 @@
 // The saver's pixels through a shared-memory segment where the server attaches one, and by
 // PutImage where it does not: the screen after some ticks is the screen of a fresh start at
-// that time either way, and only the shared path keeps the pixels out of the socket.
+// that time either way, and only the shared path keeps the pixels out of the socket. The
+// first picture, more than the socket takes at once, goes through a segment of its own
+// wherever the server attaches one, also where the ticks go by PutImage.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -49,6 +51,7 @@ struct ServerCase {
   bool overTcp;           // the saver reaches it by TCP, as a remote display
   const char* path;       // the line DUALCLOCK_DEBUG prints
   bool shared;
+  bool firstPictureShared;
   QSize screen{800, 600};
 };
 
@@ -91,6 +94,13 @@ TEST_P(SharedMemoryE2E, TicksShowWhatAFreshStartShows) {
   QThread::msleep(3000);
   const long long before = BytesWritten(pid);
   ASSERT_GE(before, 0);
+  // The first picture is 1.9 MB at 800 x 600 and more at 1920 x 1080; the arming ticks
+  // and the rest of the start write some tens of KB.
+  if (c.firstPictureShared) {
+    EXPECT_LT(before, 1 << 20) << "bytes written by the start";
+  } else {
+    EXPECT_GT(before, 3 << 19) << "bytes written by the start";
+  }
   constexpr int kSteps = 4;
   for (int second = 1; second <= kSteps; ++second) {
     ASSERT_TRUE(setClock(QString("2026-01-01 00:31:0%1").arg(second)));
@@ -145,36 +155,54 @@ TEST_P(SharedMemoryE2E, TicksShowWhatAFreshStartShows) {
 INSTANTIATE_TEST_SUITE_P(
     Servers, SharedMemoryE2E,
     ::testing::Values(
-        ServerCase{"Shared", "always", {}, {}, false, "through shared memory", true, {1920, 1080}},
-        // A step at 800 x 600 fits the socket's send buffer: PutImage costs no fence.
+        ServerCase{
+            "Shared", "always", {}, {}, false, "through shared memory", true, true, {1920, 1080}},
+        // A step at 800 x 600 fits the socket's send buffer: PutImage costs no
+        // fence.
         ServerCase{"SmallTicksByPutImage",
                    nullptr,
                    {},
                    {},
                    false,
                    "by PutImage: a tick fits the socket",
-                   false},
+                   false,
+                   true},
+        ServerCase{"SwitchedOff", "off", {}, {}, false, "by PutImage: switched off", false, false},
         ServerCase{"NoExtension",
                    "always",
                    {},
                    {"-extension", "MIT-SHM"},
                    false,
                    "by PutImage: the server has no MIT-SHM",
+                   false,
                    false},
-        // In an IPC namespace of its own the server finds no segment by the saver's id.
+        // In an IPC namespace of its own the server finds no segment by the
+        // saver's id.
         ServerCase{"AttachRefused",
                    "always",
                    {"unshare", "--ipc"},
                    {},
                    false,
                    "by PutImage: the server cannot attach the segment",
+                   false,
                    false},
+        // Found out only with the first picture, which then goes by PutImage.
+        ServerCase{"AttachRefusedAtTheFirstPicture",
+                   nullptr,
+                   {"unshare", "--ipc"},
+                   {},
+                   false,
+                   "by PutImage: a tick fits the socket",
+                   false,
+                   false,
+                   {1920, 1080}},
         ServerCase{"Remote",
                    "always",
                    {},
                    {"-listen", "tcp"},
                    true,
                    "by PutImage: not a local connection",
+                   false,
                    false}),
     [](const ::testing::TestParamInfo<ServerCase>& param) {
       return std::string(param.param.name);

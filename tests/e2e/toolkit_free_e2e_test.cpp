@@ -1,5 +1,6 @@
 // The X11 saver loads no toolkit: full screen and in a host's window, no Qt library and no
-// ICU is mapped into the running program.
+// ICU is mapped into the running program; nor fontconfig, where the caption's font lies at
+// a known place.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -9,6 +10,7 @@
 #include <QImage>
 #include <QStringList>
 
+#include "freetype/font_places.h"
 #include "tests/support/saver_fixture.h"
 #include "tests/support/xharness.h"
 
@@ -35,6 +37,14 @@ TEST_P(ToolkitFree, NoQtOrIcuIsMapped) {
   EXPECT_TRUE(mapped.contains("libxcb")) << "not the saver's own maps";
   EXPECT_FALSE(mapped.contains("libQt6")) << "a Qt library is mapped";
   EXPECT_FALSE(mapped.contains("libicu")) << "ICU is mapped";
+  const FontPlaces places = FontPlaces::FromEnvironment();
+  bool known = false;
+  for (const KnownFont& font : KnownFontFiles("Verdana", FontStyle{}, places)) {
+    known = known || QFile::exists(QString::fromStdString(font.file));
+  }
+  if (known && !FontconfigMayDiffer(places)) {
+    EXPECT_FALSE(mapped.contains("libfontconfig")) << "fontconfig is loaded";
+  }
   ::kill(static_cast<pid_t>(saver_.Pid()), SIGTERM);
   if (GetParam().first() == "/S") {
     ExpectEndedCleanly();
