@@ -252,21 +252,36 @@ Region ClockPicture::DrawFace(Face face, TDaySeconds faceTime) {
     return secondHands_[face][ds].inked;
   };
 
+  if (drawn && upper.hours == h && upper.minutes == m && smooth_) {
+    // Only the second moved, and only where it lay and lies can a pixel differ: that much,
+    // closely, goes back to the artwork, since smooth hands are laid over what is under
+    // them and would darken their edges tick by tick. The rectangles do not overlap, so
+    // the hands on top go back on once each.
+    const Region changed = (drawnSecond() + second.inked) & square;
+    for (const Rect& part : changed) restore(part);
+    stamp(second);
+    const auto& upperPixels = upper.stamp.pixels;  // row by row, as rendered
+    for (const Rect& part : changed) {
+      auto it = std::lower_bound(upperPixels.begin(), upperPixels.end(), part.top,
+                                 [](const auto& p, int y) { return p.first.y < y; });
+      for (; it != upperPixels.end() && it->first.y < part.Bottom(); ++it) {
+        if (it->first.x < part.left || it->first.x >= part.Right()) continue;
+        Pixel& pixel = *at(it->first.x, it->first.y);
+        pixel = OverOpaque(it->second, pixel);
+      }
+    }
+    return changed;
+  }
   if (drawn && upper.hours == h && upper.minutes == m) {
     // Only the second moved: the minute hand, hour hand and hub stay, and only where the
     // second hand lay and lies now can a pixel differ. Each box is a single rectangle.
     const Rect was = drawnSecond().BoundingRect() & square;
     const Rect is = second.inked.BoundingRect() & square;
     restore(was);
-    // Smooth hands are laid over what lies under them: what they go on again must be the
-    // artwork, or their edges would darken tick by tick.
-    if (smooth_) restore(is);
     stamp(second);
     // The second hand lies under the others: they go back on top where it was or is.
     for (const auto& [point, colour] : upper.stamp.pixels) {
-      if (!was.Contains(point) && !is.Contains(point)) continue;
-      Pixel& pixel = *at(point.x, point.y);
-      pixel = upper.stamp.smooth ? OverOpaque(colour, pixel) : colour;
+      if (was.Contains(point) || is.Contains(point)) *at(point.x, point.y) = colour;
     }
     return Region(was) + is;
   }

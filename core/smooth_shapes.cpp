@@ -4,6 +4,8 @@
 #include <cmath>
 
 namespace {
+constexpr int TouchedBandRows = 16;
+
 // How much of the pixel whose centre lies this far from the shape's middle line the shape
 // covers: a pixel wide ramp across the edge, which keeps a line's weight its width.
 double Coverage(double distance, double radius) {
@@ -40,11 +42,7 @@ Rect SmoothShapes::Reach(const Shape& s) {
 SmoothShapes::Layer SmoothShapes::Render(const Rect& clip) const {
   Layer layer;
   Rect all;
-  for (const Shape& s : shapes_) {
-    const Rect reach = Reach(s) & clip;
-    layer.touched += reach;
-    all = all | reach;
-  }
+  for (const Shape& s : shapes_) all = all | (Reach(s) & clip);
   if (all.IsEmpty()) return layer;
 
   // Premultiplied, so that shapes over shapes mix as paint over paint.
@@ -63,7 +61,15 @@ SmoothShapes::Layer SmoothShapes::Render(const Rect& clip) const {
     const auto g = static_cast<float>((s.colour >> 8) & 0xFF);
     const auto b = static_cast<float>(s.colour & 0xFF);
     const double near = s.radius + 0.5;  // beyond it a pixel centre is not covered
+    // What the shape covers, a few rows at a time: a slanted hand's box is mostly empty,
+    // and every pixel of the box would be compared and sent on each tick.
+    Rect band;
+    const auto endBand = [&] {
+      layer.touched += band;
+      band = Rect{};
+    };
     for (int y = reach.top; y < reach.Bottom(); ++y) {
+      if ((y - reach.top) % TouchedBandRows == 0) endBand();
       // Only the part of the row near the segment: a long slanted hand's box is mostly
       // empty.
       const double row = y + 0.5;
@@ -87,6 +93,7 @@ SmoothShapes::Layer SmoothShapes::Render(const Rect& clip) const {
         const auto c = static_cast<float>(
             Coverage(DistanceToSegment(x + 0.5, row, s.x1, s.y1, s.x2, s.y2), s.radius));
         if (c <= 0) continue;
+        band = band | Rect{x, y, 1, 1};
         Paint& p = at(x, y);
         p.r = r * c + p.r * (1 - c);
         p.g = g * c + p.g * (1 - c);
@@ -94,6 +101,7 @@ SmoothShapes::Layer SmoothShapes::Render(const Rect& clip) const {
         p.a = c + p.a * (1 - c);
       }
     }
+    endBand();
   }
 
   for (int y = all.top; y < all.Bottom(); ++y) {

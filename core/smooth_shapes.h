@@ -19,7 +19,7 @@ class SmoothShapes {
     // Each pixel touched within the clip: its colour, opaque as drawn, and in the top byte
     // how much of it the shapes cover (0xFF: all).
     std::vector<std::pair<Point, Pixel>> pixels;
-    // The pixels each shape can touch, within the clip.
+    // Every pixel the shapes cover, within the clip: for each shape a rectangle per few rows.
     Region touched;
   };
   // The shapes in the order given, the later over the earlier.

@@ -215,7 +215,8 @@ TEST_F(ScaledPicture, TicksAcrossMinutesLeaveWhatOneFreshDrawingLeaves) {
 
 // The screen shows only what a tick reports: at the screen's size too, every changed pixel
 // must lie in it, a tick that changes nothing reports nothing, and a tick within a minute
-// reports no more than the second hand's old and new boxes.
+// reports little more than what the second hand changed: a slanted hand's box is mostly
+// empty, and all of it would be compared and sent each second.
 TEST_F(ScaledPicture, EveryTickReportsEveryPixelItChanged) {
   const Size size = Screen4K;
   ClockPicture picture(MakeTestCanvas, ArtworkAt(size), "QX0RZV");
@@ -232,6 +233,7 @@ TEST_F(ScaledPicture, EveryTickReportsEveryPixelItChanged) {
       {"same times", At(3, 0, 0), At(15, 30, 0), true, false},
       {"local moves", At(3, 0, 1), At(15, 30, 0), false, true},
       {"both move", At(3, 0, 2), At(15, 30, 1), false, true},
+      {"slanted", At(3, 0, 8), At(15, 30, 22), false, true},
       {"over the minute hand", At(3, 0, 59), At(15, 30, 31), false, true},
       {"next minute", At(3, 1, 0), At(15, 31, 0), false, false},
       {"set back", At(3, 0, 58), At(15, 30, 57), false, false},
@@ -254,8 +256,11 @@ TEST_F(ScaledPicture, EveryTickReportsEveryPixelItChanged) {
       Region outside = region;
       for (const Rect& square : squares) outside -= square;
       EXPECT_TRUE(outside.IsEmpty()) << step.what;
-      EXPECT_LT(region.Area(), static_cast<long long>(squares[0].width) * squares[0].height)
-          << step.what;
+      long long changed = 0;
+      for (int y = 0; y < after.Height(); ++y) {
+        for (int x = 0; x < after.Width(); ++x) changed += before.Row(y)[x] != after.Row(y)[x];
+      }
+      EXPECT_LE(region.Area(), 10 * changed) << step.what;
     }
     before = after;
   }
