@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # CPU, wake-ups and memory of the saver as a Wayland client of weston (headless, pixman
-# renderer) next to the same program as an X11 client of Xvfb, in the same rounds. Not a
-# test: it prints figures.
+# renderer, or with --renderer gl its GL renderer on the machine's EGL) next to the same
+# program as an X11 client of Xvfb, in the same rounds. Not a test: it prints figures.
 #
-#   bench/wayland.sh [--size WxH] [--rounds N] [--seconds S] [path/to/dualclock]
+#   bench/wayland.sh [--size WxH] [--rounds N] [--seconds S] [--renderer pixman|gl]
+#                    [path/to/dualclock]
 #
 # Each round starts a fresh weston with its own runtime folder and socket and a fresh Xvfb
 # on a display it picks, and both savers at once, so that drift of the machine falls on
@@ -12,17 +13,21 @@
 # second of wall time; the ratio (Wayland saver + weston) / (X11 saver + Xvfb); each saver's
 # wake-ups per second (voluntary context switches of all its threads); its resident memory
 # (VmRSS) at the end, and of the Wayland saver's the part that is memory shared with the
-# compositor (RssShmem: its buffers). Then the median of each column.
+# compositor (RssShmem: its buffers). Then the median of each column. The pixman renderer
+# reads a buffer in place until the next comes, so the saver keeps two; the GL renderer
+# copies it into a texture and gives it back before the next tick, and the saver draws
+# into that one again.
 set -euo pipefail
 
 exe=build/dualclock
 seconds=10
 rounds=5
 size=1920x1080
+renderer=pixman
 positional=()
 while (($#)); do
   case $1 in
-    --size | --rounds | --seconds)
+    --size | --rounds | --seconds | --renderer)
       (($# >= 2)) || { echo "$0: $1 needs a value" >&2; exit 2; }
       declare "${1#--}=$2"
       shift 2
@@ -38,6 +43,7 @@ warmup=4
 [[ $size =~ ^([1-9][0-9]*)x([1-9][0-9]*)$ ]] || { echo "$0: size must be WxH, e.g. 3840x2160" >&2; exit 2; }
 width=${BASH_REMATCH[1]}
 height=${BASH_REMATCH[2]}
+[[ $renderer =~ ^(pixman|gl)$ ]] || { echo "$0: renderer must be pixman or gl" >&2; exit 2; }
 [[ $rounds =~ ^[1-9][0-9]*$ ]] || { echo "$0: rounds must be a positive number" >&2; exit 2; }
 [[ $seconds =~ ^[1-9][0-9]*$ ]] || { echo "$0: seconds must be a positive number" >&2; exit 2; }
 
@@ -56,7 +62,7 @@ start_weston() {
   # No panel (a client of its own that would draw too) and no blanking.
   printf '[core]\nidle-time=0\n[shell]\npanel-position=none\n' >"$runtime/weston.ini"
   socket=dualclock-bench-$$-$1
-  XDG_RUNTIME_DIR=$runtime weston --backend=headless-backend.so --use-pixman \
+  XDG_RUNTIME_DIR=$runtime weston --backend=headless-backend.so --use-"$renderer" \
     --width="$width" --height="$height" --socket="$socket" --config="$runtime/weston.ini" \
     >"$work/weston$1.log" 2>&1 &
   weston=$!
@@ -85,8 +91,8 @@ rate() { awk -v d="$1" -v t="$2" -v f="$3" 'BEGIN { printf "%.3f", d / t * f }';
 
 rows=$work/rows
 : >"$rows"
-printf '%s, %s rounds of %s s measured after %s s warm-up; CPU in ms per second; load %s\n' \
-  "$size" "$rounds" "$seconds" "$warmup" "$(cut -d' ' -f1-3 /proc/loadavg)"
+printf '%s, %s renderer, %s rounds of %s s measured after %s s warm-up; CPU in ms per second; load %s\n' \
+  "$size" "$renderer" "$rounds" "$seconds" "$warmup" "$(cut -d' ' -f1-3 /proc/loadavg)"
 header='%-6s %8s %8s %8s %8s %7s %8s %8s %8s %8s %8s\n'
 row='%-6s %8.3f %8.3f %8.3f %8.3f %7.2f %8.2f %8.2f %8.1f %8.1f %8.1f\n'
 # shellcheck disable=SC2059
