@@ -118,3 +118,14 @@ class PixelBuffer {
   int height_ = 0;
   std::vector<Pixel> pixels_;
 };
+
+// `over` laid on `under` by a coverage of 0 (none) to 255 (all), rounded to the nearest
+// level; the result is opaque.
+inline Pixel MixOpaque(Pixel under, Pixel over, unsigned coverage) {
+  const auto channel = [&](int shift) {
+    const unsigned a = (under >> shift) & 0xFFu;
+    const unsigned b = (over >> shift) & 0xFFu;
+    return ((b * coverage + a * (255 - coverage) + 127) / 255) << shift;
+  };
+  return 0xFF000000u | channel(16) | channel(8) | channel(0);
+}

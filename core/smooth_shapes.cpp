@@ -61,8 +61,8 @@ SmoothShapes::Layer SmoothShapes::Render(const Rect& clip) const {
     const auto g = static_cast<float>((s.colour >> 8) & 0xFF);
     const auto b = static_cast<float>(s.colour & 0xFF);
     const double near = s.radius + 0.5;  // beyond it a pixel centre is not covered
-    // What the shape covers, a few rows at a time: a slanted hand's box is mostly empty,
-    // and every pixel of the box would be compared and sent on each tick.
+    // What the shape covers, a few rows at a time: the screen compares and sends all of it
+    // on each tick.
     Rect band;
     const auto endBand = [&] {
       layer.touched += band;

@@ -37,12 +37,6 @@ class SmoothShapes {
 
 // The layer's pixel over an opaque one, by its coverage; the result is opaque.
 inline Pixel OverOpaque(Pixel layer, Pixel under) {
-  const std::uint32_t a = layer >> 24;
-  if (a == 0xFF) return layer;
-  const std::uint32_t b = 0xFF - a;
-  const auto channel = [&](int shift) {
-    const std::uint32_t mixed = ((layer >> shift) & 0xFF) * a + ((under >> shift) & 0xFF) * b;
-    return ((mixed + 127) / 255) << shift;
-  };
-  return 0xFF000000u | channel(16) | channel(8) | channel(0);
+  const unsigned coverage = layer >> 24;
+  return coverage == 0xFF ? layer : MixOpaque(under, layer, coverage);
 }

@@ -146,15 +146,6 @@ long Floor26(long v) {
   return v >> 6;
 }
 
-Pixel Blend(Pixel under, Pixel over, unsigned coverage) {
-  auto channel = [&](int shift) {
-    const unsigned a = (under >> shift) & 0xFF;
-    const unsigned b = (over >> shift) & 0xFF;
-    return ((b * coverage + a * (255 - coverage) + 127) / 255) << shift;
-  };
-  return 0xFF000000u | channel(16) | channel(8) | channel(0);
-}
-
 }  // namespace
 
 std::unique_ptr<Canvas> MakeFreeTypeCanvas(PixelBuffer& pixels) {
@@ -448,7 +439,7 @@ void FtCanvas::TextOut(double x, double y, std::string_view text) {
         const int px = left + static_cast<int>(col);
         if (coverage[col] == 0 || px < clip_.left || px >= clip_.Right()) continue;
         Pixel& p = pixels_.At(px, py);
-        p = coverage[col] == 255 ? ink : Blend(p, ink, coverage[col]);
+        p = coverage[col] == 255 ? ink : MixOpaque(p, ink, coverage[col]);
       }
     }
   }
