@@ -12,14 +12,15 @@
 # fresh Xvfb on a display it picks, and the three clients at once, so that drift of the
 # machine falls on all alike. Per round, over `seconds` after `warmup` seconds (armed by
 # then): CPU time of each client and of its server from /proc/PID/task/*/schedstat in ms
-# per second of wall time; the ratios (Wayland saver + weston) / (X11 saver + Xvfb) and
-# (Wayland saver + weston) / (floor + its weston); each client's wake-ups per second
-# (voluntary context switches of all its threads); the resident memory (VmRSS) of the savers
-# and the floor at the end, and of the Wayland saver's the part that is memory shared with the compositor
-# (RssShmem: its buffers). Then the median of each column. The pixman renderer reads a
-# buffer in place until the next comes, so the saver (and the floor) keep two, and the one
-# given back at each commit is a second wake-up; the GL renderer copies a buffer into a
-# texture and gives it back before the next tick, and the saver draws into that one again.
+# per second of wall time; the ratios (Wayland saver + weston) / (X11 saver + Xvfb),
+# (Wayland saver + weston) / (floor + its weston) and (floor + its weston) / (X11 saver +
+# Xvfb); each client's wake-ups per second (voluntary context switches of all its
+# threads); the resident memory (VmRSS) of the savers and the floor at the end, and of the
+# Wayland saver's the part that is memory shared with the compositor (RssShmem: its
+# buffers). Then the median of each column. The pixman renderer reads a buffer in place
+# until the next comes, so the saver (and the floor) keep two; the GL renderer copies a
+# buffer into a texture and gives it back before the next tick, and the saver draws into
+# that one again. Either way the buffer given back after a commit is a wake-up of its own.
 set -euo pipefail
 
 exe=build/dualclock
@@ -106,10 +107,10 @@ rows=$work/rows
 : >"$rows"
 printf '%s, %s renderer, %s rounds of %s s measured after %s s warm-up; CPU in ms per second; load %s\n' \
   "$size" "$renderer" "$rounds" "$seconds" "$warmup" "$(cut -d' ' -f1-3 /proc/loadavg)"
-header='%-6s %8s %8s %8s %8s %8s %8s %7s %7s %7s %7s %7s %7s %7s %7s %7s\n'
-row='%-6s %8.3f %8.3f %8.3f %8.3f %8.3f %8.3f %7.2f %7.2f %7.2f %7.2f %7.2f %7.1f %7.1f %7.1f %7.1f\n'
+header='%-6s %8s %8s %8s %8s %8s %8s %7s %7s %7s %7s %7s %7s %7s %7s %7s %7s\n'
+row='%-6s %8.3f %8.3f %8.3f %8.3f %8.3f %8.3f %7.2f %7.2f %7.2f %7.2f %7.2f %7.2f %7.1f %7.1f %7.1f %7.1f\n'
 # shellcheck disable=SC2059
-printf "$header" "" wayland weston x11 Xvfb floor "weston" "wl/x11" "wl/flr" "wl w/s" "x11 w/s" \
+printf "$header" "" wayland weston x11 Xvfb floor "weston" "wl/x11" "wl/flr" "flr/x11" "wl w/s" "x11 w/s" \
   "flr w/s" "wl MB" "wl shm" "x11 MB" "flr MB"
 for round in $(seq "$rounds"); do
   start_weston "f$round"
@@ -144,10 +145,11 @@ for round in $(seq "$rounds"); do
   fw=$(rate $(($(wakeups "$fclient") - fw0)) $t 1e9)
   values=$(awk -v a="$wc" -v b="$ws" -v c="$xc" -v d="$xs" -v e="$fc" -v f="$fs" \
     -v ww="$ww" -v xw="$xw" -v fw="$fw" \
-    -v wr="$(rss_kb "$wsaver")" -v sh="$(shmem_kb "$wsaver")" -v xr="$(rss_kb "$saver")" -v fr="$(rss_kb "$fclient")" \
+    -v wr="$(rss_kb "$wsaver")" -v sh="$(shmem_kb "$wsaver")" -v xr="$(rss_kb "$saver")" \
+    -v fr="$(rss_kb "$fclient")" \
     'BEGIN { print a, b, c, d, e, f, (c + d > 0) ? (a + b) / (c + d) : 0,
-             (e + f > 0) ? (a + b) / (e + f) : 0, ww, xw, fw, wr / 1024, sh / 1024, xr / 1024,
-             fr / 1024 }')
+             (e + f > 0) ? (a + b) / (e + f) : 0, (c + d > 0) ? (e + f) / (c + d) : 0,
+             ww, xw, fw, wr / 1024, sh / 1024, xr / 1024, fr / 1024 }')
   echo "$values" >>"$rows"
   # shellcheck disable=SC2059,SC2086
   printf "$row" "$round" $values
@@ -164,4 +166,4 @@ median() {
     awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 # shellcheck disable=SC2059,SC2046
-printf "$row" median $(for i in $(seq 15); do median "$i"; done)
+printf "$row" median $(for i in $(seq 16); do median "$i"; done)
