@@ -15,20 +15,9 @@
 #include <time.h>
 #include <xcb/xcb.h>
 
+#include "bench/floor_common.h"
+
 enum { kSide = 260, kRegions = 2 };
-
-static volatile sig_atomic_t stop_requested = 0;
-
-static void on_signal(int sig) {
-  (void)sig;
-  stop_requested = 1;
-}
-
-static int64_t now_ns(void) {
-  struct timespec ts;
-  clock_gettime(CLOCK_REALTIME, &ts);
-  return (int64_t)ts.tv_sec * 1000000000 + ts.tv_nsec;
-}
 
 // A pattern that differs from one second to the next, so every put carries new pixels.
 static void fill(uint32_t* pixels, int64_t second, int region) {
@@ -67,25 +56,9 @@ static void put_regions(struct floor_window* w, int64_t second) {
 }
 
 int main(int argc, char** argv) {
-  double limit_s = 0;
-  if (argc > 2 || (argc == 2 && (limit_s = strtod(argv[1], NULL)) <= 0)) {
-    fprintf(stderr, "usage: floor [seconds]\n");
-    return 2;
-  }
-
-  sigset_t blocked, during_wait;
-  sigemptyset(&blocked);
-  sigaddset(&blocked, SIGTERM);
-  sigaddset(&blocked, SIGINT);
-  sigaddset(&blocked, SIGHUP);
-  // The signals arrive only inside ppoll, so none is missed between a check and the wait.
-  sigprocmask(SIG_BLOCK, &blocked, &during_wait);
-  struct sigaction action;
-  memset(&action, 0, sizeof action);
-  action.sa_handler = on_signal;
-  sigaction(SIGTERM, &action, NULL);
-  sigaction(SIGINT, &action, NULL);
-  sigaction(SIGHUP, &action, NULL);
+  sigset_t during_wait;
+  const int64_t end_ns = floor_start(argc, argv, "floor", &during_wait);
+  if (end_ns < 0) return 2;
 
   int screen_number = 0;
   xcb_connection_t* c = xcb_connect(NULL, &screen_number);
@@ -127,7 +100,6 @@ int main(int argc, char** argv) {
   xcb_map_window(c, w.window);
   xcb_flush(c);
 
-  const int64_t end_ns = limit_s > 0 ? now_ns() + (int64_t)(limit_s * 1e9) : INT64_MAX;
   int64_t shown = -1;
   while (!stop_requested && now_ns() < end_ns) {
     const int64_t now = now_ns();

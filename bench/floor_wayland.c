@@ -21,20 +21,9 @@
 #include <wayland-client.h>
 #include <wayland/xdg-shell-client-protocol.h>
 
+#include "bench/floor_common.h"
+
 enum { kSide = 260, kRegions = 2, kBuffers = 2 };
-
-static volatile sig_atomic_t stop_requested = 0;
-
-static void on_signal(int sig) {
-  (void)sig;
-  stop_requested = 1;
-}
-
-static int64_t now_ns(void) {
-  struct timespec ts;
-  clock_gettime(CLOCK_REALTIME, &ts);
-  return (int64_t)ts.tv_sec * 1000000000 + ts.tv_nsec;
-}
 
 struct buffer {
   struct wl_buffer* wl;
@@ -168,25 +157,9 @@ static void released(void* data, struct wl_buffer* buffer) {
 }
 
 int main(int argc, char** argv) {
-  double limit_s = 0;
-  if (argc > 2 || (argc == 2 && (limit_s = strtod(argv[1], NULL)) <= 0)) {
-    fprintf(stderr, "usage: floor_wayland [seconds]\n");
-    return 2;
-  }
-
-  sigset_t blocked, during_wait;
-  sigemptyset(&blocked);
-  sigaddset(&blocked, SIGTERM);
-  sigaddset(&blocked, SIGINT);
-  sigaddset(&blocked, SIGHUP);
-  // The signals arrive only inside ppoll, so none is missed between a check and the wait.
-  sigprocmask(SIG_BLOCK, &blocked, &during_wait);
-  struct sigaction action;
-  memset(&action, 0, sizeof action);
-  action.sa_handler = on_signal;
-  sigaction(SIGTERM, &action, NULL);
-  sigaction(SIGINT, &action, NULL);
-  sigaction(SIGHUP, &action, NULL);
+  sigset_t during_wait;
+  const int64_t end_ns = floor_start(argc, argv, "floor_wayland", &during_wait);
+  if (end_ns < 0) return 2;
 
   struct wl_display* display = wl_display_connect(NULL);
   if (display == NULL) {
@@ -230,7 +203,6 @@ int main(int argc, char** argv) {
   w.x[1] = w.width / 2 + 10;
   w.y = w.height / 2 - kSide / 2;
 
-  const int64_t end_ns = limit_s > 0 ? now_ns() + (int64_t)(limit_s * 1e9) : INT64_MAX;
   int64_t shown = -1;
   while (!stop_requested && !w.closed && now_ns() < end_ns) {
     const int64_t now = now_ns();
